@@ -1,0 +1,98 @@
+#pragma once
+
+#include "data/session.h"
+
+#include <QMainWindow>
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+namespace kegui {
+
+class TDM;
+class ContextPanel;
+class LoginPage;
+class ProgramBasicPage;
+class ProgramSelPage;
+class ProgramDepPage;
+class LineagePage;
+class RuleBasicPage;
+class SubjectDetailPage;
+class PrereqPage;
+class SubjectSelPage;
+class OverlapPage;
+class SubjectGroupPage;
+class SubjectUsePage;
+class SubjectGrpPage;
+class ReportPage;
+
+// The main window f_rule_bs: the frame, its phases and the page changes. The
+// pages hold the handlers of their own controls.
+class Tf_rule_bs : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Tf_rule_bs(TDM& dm, QWidget* parent = nullptr);
+    ~Tf_rule_bs() override;
+
+    TDM& dm() { return m_dm; }
+    Session& session() { return m_session; }
+
+    // Regions and page controls.
+    QWidget* p_get = nullptr;
+    QPushButton* btn_get = nullptr;
+    QLabel* lab_d_type = nullptr;
+    QPushButton* ColorButton13 = nullptr;
+    QTabWidget* Page_bs = nullptr;
+    QTabWidget* Page_prg = nullptr;
+    QTabWidget* desg_bs_page = nullptr;
+    QLabel* sb1Panel0 = nullptr;
+    QLabel* sb1Panel1 = nullptr;
+
+    // Pages.
+    ContextPanel* contextPanel = nullptr;
+    LoginPage* loginPage = nullptr;
+    QWidget* tabProgram = nullptr;
+    QWidget* tabBs = nullptr;
+    ProgramBasicPage* programBasicPage = nullptr;
+    ProgramSelPage* programSelPage = nullptr;
+    ProgramDepPage* programDepPage = nullptr;
+    LineagePage* lineagePage = nullptr;
+    RuleBasicPage* ruleBasicPage = nullptr;
+    SubjectDetailPage* subjectDetailPage = nullptr;
+    PrereqPage* prereqPage = nullptr;
+    SubjectSelPage* subjectSelPage = nullptr;
+    OverlapPage* overlapPage = nullptr;
+    SubjectGroupPage* subjectGroupPage = nullptr;
+    SubjectUsePage* subjectUsePage = nullptr;
+    SubjectGrpPage* subjectGrpPage = nullptr;
+    ReportPage* reportPage = nullptr;
+
+    // Status bar panels: 0 the version, 1 the chosen unit.
+    void setStatusPanel(int index, const QString& text);
+    QString statusPanel(int index) const;
+
+    // Shows or hides the tab of `page` in its page control.
+    static void setTabShown(QWidget* page, bool shown);
+    static bool isTabShown(QWidget* page);
+    // Turns a page control to `page` without running its change handler, as
+    // when the program itself changes the page.
+    static void turnTo(QWidget* page);
+
+    void FormCreate();
+    void Page_bsChange();
+    void desg_bs_pageChange();
+    void Page_prgChange();
+    void ColorButton13Click();
+    void e_rule_yearChange();
+
+private:
+    void buildStatusBar();
+    QWidget* buildProgramTab();
+    QWidget* buildRuleTab();
+
+    TDM& m_dm;
+    Session m_session;
+};
+
+} // namespace kegui

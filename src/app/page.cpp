@@ -1,0 +1,14 @@
+#include "page.h"
+
+#include "mainwindow.h"
+
+namespace kegui {
+
+Page::Page(Tf_rule_bs& window, const QString& objectName)
+    : window(window)
+    , dm(window.dm())
+    , session(window.session()) {
+    setObjectName(objectName);
+}
+
+} // namespace kegui

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QWidget>
+
+namespace kegui {
+
+class Tf_rule_bs;
+class TDM;
+struct Session;
+
+// A page or sub-page of the main window. It holds the handlers of its own
+// controls and reaches other pages through the window.
+class Page : public QWidget {
+    Q_OBJECT
+public:
+    Page(Tf_rule_bs& window, const QString& objectName);
+
+protected:
+    Tf_rule_bs& window;
+    TDM& dm;
+    Session& session;
+};
+
+} // namespace kegui

@@ -1,0 +1,47 @@
+#include "prompt.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace kegui {
+namespace {
+
+Prompt* installed = nullptr;
+
+QWidget* owner() { return QApplication::activeWindow(); }
+
+QString caption() { return QApplication::applicationDisplayName(); }
+
+} // namespace
+
+Prompt& Prompt::current() {
+    static MessageBoxPrompt standard;
+    return installed ? *installed : standard;
+}
+
+void Prompt::install(Prompt* prompt) { installed = prompt; }
+
+void MessageBoxPrompt::message(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, caption(), text, QMessageBox::Ok, owner());
+    box.exec();
+}
+
+void MessageBoxPrompt::info(const QString& text) {
+    QMessageBox::information(owner(), caption(), text);
+}
+
+void MessageBoxPrompt::warning(const QString& text) {
+    QMessageBox::warning(owner(), caption(), text);
+}
+
+bool MessageBoxPrompt::question(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, caption(), text, QMessageBox::Yes | QMessageBox::No,
+                    owner());
+    return box.exec() == QMessageBox::Yes;
+}
+
+void MessageBoxPrompt::error(const QString& text) {
+    QMessageBox::critical(owner(), caption(), text);
+}
+
+} // namespace kegui

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace kegui {
+
+// The one way the system talks to the user in a box. Production shows
+// QMessageBox; tests install a scripted prompt that records every text.
+class Prompt {
+public:
+    virtual ~Prompt() = default;
+
+    // A plain message box with an OK button (the usual refusal or notice).
+    virtual void message(const QString& text) = 0;
+    virtual void info(const QString& text) = 0;
+    virtual void warning(const QString& text) = 0;
+    // Yes/No without an icon, as asked before deletes. True means Yes.
+    virtual bool question(const QString& text) = 0;
+    // The standard error box for a failed statement.
+    virtual void error(const QString& text) = 0;
+
+    static Prompt& current();
+    // Installs `prompt` for the whole process (not owned); nullptr restores
+    // the message-box prompt.
+    static void install(Prompt* prompt);
+};
+
+inline Prompt& prompt() { return Prompt::current(); }
+
+class MessageBoxPrompt final : public Prompt {
+public:
+    void message(const QString& text) override;
+    void info(const QString& text) override;
+    void warning(const QString& text) override;
+    bool question(const QString& text) override;
+    void error(const QString& text) override;
+};
+
+} // namespace kegui

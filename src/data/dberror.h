@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace kegui {
+
+// Raised by the data layer when a statement fails (SQL error, unknown column,
+// lost connection). Handlers let it pass; the event boundary shows it.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message) {}
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+} // namespace kegui

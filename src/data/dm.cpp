@@ -1,0 +1,93 @@
+#include "dm.h"
+
+#include "textutil.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace kegui {
+
+TDM::TDM(std::unique_ptr<Backend> backend, QObject* parent)
+    : QObject(parent)
+    , m_backend(std::move(backend)) {
+    m_backend->setParent(nullptr);
+    connect(m_backend.get(), &Backend::loginAttempt, this, &TDM::dcom1LoginAttempt);
+    connect(m_backend.get(), &Backend::codedMessage, this, &TDM::dcom1CodedMessage);
+    DataModuleCreate();
+}
+
+TDM::~TDM() = default;
+
+void TDM::busy(bool on) const {
+    if (m_busyHook)
+        m_busyHook(on);
+}
+
+void TDM::runQuery(Dataset& dataset, const QString& text) {
+    dataset.reset(text);
+    m_log.append(text);
+    busy(true);
+    try {
+        dataset.m_result = m_backend->query(text);
+    } catch (...) {
+        busy(false);
+        throw;
+    }
+    busy(false);
+}
+
+void TDM::runCommand(Dataset& dataset, const QString& text) {
+    dataset.reset(text);
+    m_log.append(text);
+    busy(true);
+    try {
+        m_backend->command(text);
+    } catch (...) {
+        busy(false);
+        throw;
+    }
+    busy(false);
+}
+
+bool TDM::LoginToServer(const QString& user, const QString& password) {
+    m_backend->close();
+    m_settings.userName = user;
+    m_settings.password = password;
+    m_loginVerdict = true;
+    m_backend->open(m_settings);
+    // The password is needed only for the handshake; do not keep it around.
+    m_settings.password.clear();
+
+    QElapsedTimer clock; // monotonic
+    clock.start();
+    while (!m_backend->isConnected() && clock.elapsed() < loginWaitMs && m_loginVerdict) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::yieldCurrentThread();
+    }
+    return m_backend->isConnected() && m_loginVerdict;
+}
+
+void TDM::closeConnection() { m_backend->close(); }
+
+bool TDM::IsUnsafeInput(const QString& text) const { return kegui::IsUnsafeInput(text); }
+
+void TDM::dcom1CodedMessage(int id, const QString& text) {
+    if (id == 5000)
+        m_lastServerMessage = text;
+}
+
+Dataset* TDM::dataset(const QString& name) {
+    for (Dataset* candidate :
+         {&q_tmp,     &q_tmp1,     &q_tmp2,       &q1,         &q2,          &q3,
+          &q_tempget, &q_title,    &q_program,    &q_aprogram, &q_relation,  &q_prgsel,
+          &q_prgseldet, &q_acollege, &q_college,  &q_bs_det,   &q_abs_det,   &q_subject,
+          &q_subj,    &q_subjsel,  &q_asubjsel,   &q_subjseldet, &q_group,   &q_agroup,
+          &q_grp,     &q_subj_grp, &q_use,        &q_subj_use, &q_det_prt,   &q_prt,
+          &q_prt_engmemo})
+        if (candidate->name() == name)
+            return candidate;
+    return nullptr;
+}
+
+} // namespace kegui

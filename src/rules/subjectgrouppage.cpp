@@ -1,0 +1,8 @@
+#include "subjectgrouppage.h"
+
+namespace kegui {
+
+SubjectGroupPage::SubjectGroupPage(Tf_rule_bs& window)
+    : Page(window, QStringLiteral("tab_bs_subject_group")) {}
+
+} // namespace kegui
