@@ -7,6 +7,7 @@
 #include "rules/addsubjectdialog.h"
 
 #include <QCommandLineParser>
+#include <QTimer>
 #include <memory>
 
 int main(int argc, char** argv) {
@@ -50,5 +51,16 @@ int main(int argc, char** argv) {
     kegui::Tf_rule_bs window(*dm);
     kegui::TForm1 form1(window); // hidden until a subject needs it
     window.show();
+
+    // For README pictures and reviews: KEGUI_SCREENSHOT=out.png writes the
+    // window to a PNG after a short delay and quits.
+    const QString screenshot = qEnvironmentVariable("KEGUI_SCREENSHOT");
+    if (!screenshot.isEmpty()) {
+        const int delay = qEnvironmentVariableIntValue("KEGUI_SCREENSHOT_DELAY_MS");
+        QTimer::singleShot(delay > 0 ? delay : 1000, &window, [&window, screenshot] {
+            window.grab().save(screenshot);
+            QApplication::quit();
+        });
+    }
     return app.exec();
 }

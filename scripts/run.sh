@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Sets everything up, builds, and opens Kegui on the embedded demo database.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh" "$root/build"
+exec "$root/build/bin/kegui" "$@"

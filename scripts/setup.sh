@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what Kegui needs to build, test and run, from Debian packages.
+# Does nothing when everything is present.
+set -euo pipefail
+
+packages=(g++ make cmake ninja-build qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc
+    libsqlite3-dev libsodium-dev unixodbc unixodbc-dev tdsodbc libsqliteodbc xvfb xauth
+    fonts-arphic-uming fonts-arphic-ukai fonts-noto-cjk poppler-utils libbenchmark-dev
+    clang-format)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+        missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

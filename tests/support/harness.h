@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/application.h"
+#include "app/prompt.h"
+
+#include <QAbstractButton>
+#include <QList>
+#include <QStringList>
+#include <QTest>
+
+namespace kegui::test {
+
+// A Prompt that records every text shown and answers questions from a queue.
+// A question with no queued answer fails the running test.
+class ScriptedPrompt final : public Prompt {
+public:
+    enum class Kind { Message, Info, Warning, Question, Error };
+    struct Shown {
+        Kind kind;
+        QString text;
+    };
+
+    ScriptedPrompt() { Prompt::install(this); }
+    ~ScriptedPrompt() override { Prompt::install(nullptr); }
+    ScriptedPrompt(const ScriptedPrompt&) = delete;
+    ScriptedPrompt& operator=(const ScriptedPrompt&) = delete;
+
+    void message(const QString& text) override { record(Kind::Message, text); }
+    void info(const QString& text) override { record(Kind::Info, text); }
+    void warning(const QString& text) override { record(Kind::Warning, text); }
+    bool question(const QString& text) override;
+    void error(const QString& text) override { record(Kind::Error, text); }
+
+    // Queues the answer to the next question: true is Yes.
+    void answer(bool yes) { m_answers.append(yes); }
+    void clear() { m_shown.clear(); }
+
+    const QList<Shown>& shown() const { return m_shown; }
+    QStringList texts() const;
+    QString last() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }
+    QStringList errors() const;
+
+private:
+    void record(Kind kind, const QString& text) { m_shown.append({kind, text}); }
+
+    QList<Shown> m_shown;
+    QList<bool> m_answers;
+};
+
+// Clicks a button as a user would: a DbError the handler raises is shown in
+// the error box instead of escaping into the test.
+void click(QAbstractButton* button);
+// Runs any handler the same way.
+void act(const std::function<void()>& handler);
+
+// Folds runs of white space to one blank and trims, for comparing statement
+// texts whose blanks are free.
+QString folded(const QString& sql);
+
+} // namespace kegui::test
+
+// A test main that runs the test object inside the application's event
+// boundary with the standard fonts.
+#define KEGUI_TEST_MAIN(TestObject)                                                               \
+    int main(int argc, char** argv) {                                                             \
+        kegui::Application app(argc, argv);                                                       \
+        TestObject test;                                                                          \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                \
+        return QTest::qExec(&test, argc, argv);                                                   \
+    }

@@ -1,0 +1,2 @@
+// Placeholder until the database tool lands.
+int main() { return 1; }
