@@ -110,8 +110,7 @@ Tf_rule_bs::Tf_rule_bs(TDM& dm, QWidget* parent)
     connect(Page_prg, &QTabWidget::currentChanged, this, &Tf_rule_bs::Page_prgChange);
     connect(ColorButton13, &QPushButton::clicked, this, &Tf_rule_bs::ColorButton13Click);
     connect(btn_get, &QPushButton::clicked, contextPanel, &ContextPanel::btn_getClick);
-    connect(contextPanel->e_rule_year, &QComboBox::activated, this,
-            &Tf_rule_bs::e_rule_yearChange);
+    connect(contextPanel->e_rule_year, &QComboBox::activated, this, &Tf_rule_bs::e_rule_yearChange);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -146,10 +145,10 @@ QWidget* Tf_rule_bs::buildRuleTab() {
     layout->setContentsMargins(0, 0, 0, 0);
     desg_bs_page = newPageControl(QStringLiteral("desg_bs_page"), tabBs);
     desg_bs_page->setDocumentMode(true);
-    desg_bs_page->setStyleSheet(QStringLiteral(
-        "#desg_bs_page QTabBar::tab { border: 1px solid #8aa; border-radius: 3px;"
-        " padding: 3px 8px; margin: 2px; background: #eef3f7; }"
-        "#desg_bs_page QTabBar::tab:selected { background: #cfe3f3; }"));
+    desg_bs_page->setStyleSheet(
+        QStringLiteral("#desg_bs_page QTabBar::tab { border: 1px solid #8aa; border-radius: 3px;"
+                       " padding: 3px 8px; margin: 2px; background: #eef3f7; }"
+                       "#desg_bs_page QTabBar::tab:selected { background: #cfe3f3; }"));
     ruleBasicPage = new RuleBasicPage(*this);
     subjectDetailPage = new SubjectDetailPage(*this);
     prereqPage = new PrereqPage(*this);
@@ -219,9 +218,13 @@ void Tf_rule_bs::FormCreate() {
     setStatusPanel(0, QStringLiteral("版本:") + Session::app_version);
 }
 
-void Tf_rule_bs::Page_bsChange() { ruleBasicPage->showChineseTexts(); }
+void Tf_rule_bs::Page_bsChange() {
+    ruleBasicPage->showChineseTexts();
+}
 
-void Tf_rule_bs::desg_bs_pageChange() { ruleBasicPage->showChineseTexts(); }
+void Tf_rule_bs::desg_bs_pageChange() {
+    ruleBasicPage->showChineseTexts();
+}
 
 void Tf_rule_bs::Page_prgChange() {
     QWidget* current = Page_prg->currentWidget();

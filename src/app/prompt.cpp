@@ -8,9 +8,13 @@ namespace {
 
 Prompt* installed = nullptr;
 
-QWidget* owner() { return QApplication::activeWindow(); }
+QWidget* owner() {
+    return QApplication::activeWindow();
+}
 
-QString caption() { return QApplication::applicationDisplayName(); }
+QString caption() {
+    return QApplication::applicationDisplayName();
+}
 
 } // namespace
 
@@ -19,7 +23,9 @@ Prompt& Prompt::current() {
     return installed ? *installed : standard;
 }
 
-void Prompt::install(Prompt* prompt) { installed = prompt; }
+void Prompt::install(Prompt* prompt) {
+    installed = prompt;
+}
 
 void MessageBoxPrompt::message(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, caption(), text, QMessageBox::Ok, owner());

@@ -27,7 +27,9 @@ public:
     static void install(Prompt* prompt);
 };
 
-inline Prompt& prompt() { return Prompt::current(); }
+inline Prompt& prompt() {
+    return Prompt::current();
+}
 
 class MessageBoxPrompt final : public Prompt {
 public:

@@ -51,7 +51,9 @@ void StringGrid::clearCells() {
                 entry->setText(QString());
 }
 
-void StringGrid::fitColumns() { resizeColumnsToContents(); }
+void StringGrid::fitColumns() {
+    resizeColumnsToContents();
+}
 
 void StringGrid::setLineColor(const QColor& color) {
     setStyleSheet(QStringLiteral("QTableWidget { gridline-color: %1; }").arg(color.name()));

@@ -63,7 +63,11 @@ void ContextPanel::trClick() {}
 void ContextPanel::btn_getClick() {}
 void ContextPanel::login_collegeChange() {}
 void ContextPanel::login_depDropDown() {}
-void ContextPanel::clear_nodes() { tree->clear(); }
-QTreeWidgetItem* ContextPanel::find_parent(int) const { return nullptr; }
+void ContextPanel::clear_nodes() {
+    tree->clear();
+}
+QTreeWidgetItem* ContextPanel::find_parent(int) const {
+    return nullptr;
+}
 
 } // namespace kegui

@@ -1,6 +1,5 @@
 #include "programdeppage.h"
 
-
 namespace kegui {
 
 ProgramDepPage::ProgramDepPage(Tf_rule_bs& window)

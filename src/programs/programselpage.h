@@ -2,6 +2,8 @@
 
 #include "app/page.h"
 
+class QLineEdit;
+
 namespace kegui {
 
 class ProgramSelPage : public Page {
@@ -9,6 +11,8 @@ class ProgramSelPage : public Page {
 public:
     explicit ProgramSelPage(Tf_rule_bs& window);
 
+    QLineEdit* e_selmas_id = nullptr;
+    QLineEdit* e_program_nm = nullptr;
     // Loads the program N-choose-M sheet (the hidden button btn_getprgsel).
     void btn_getprgselClick();
 };

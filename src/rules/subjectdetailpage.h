@@ -2,6 +2,8 @@
 
 #include "app/page.h"
 
+class QComboBox;
+
 namespace kegui {
 class StringGrid;
 }
@@ -13,6 +15,8 @@ class SubjectDetailPage : public Page {
 public:
     explicit SubjectDetailPage(Tf_rule_bs& window);
 
+    QComboBox* cmb_program_id = nullptr;
+    QComboBox* cmb_desg_program = nullptr;
     StringGrid* adg_bs_det = nullptr;
     QWidget* p_desg = nullptr;
 

@@ -2,6 +2,8 @@
 
 #include "app/page.h"
 
+class QComboBox;
+
 namespace kegui {
 
 class SubjectSelPage : public Page {
@@ -9,6 +11,10 @@ class SubjectSelPage : public Page {
 public:
     explicit SubjectSelPage(Tf_rule_bs& window);
 
+    QComboBox* cmb_program_sel = nullptr;
+
+    // Loads the subject N-choose-M groups (the hidden button btn_getsele).
+    void btn_getseleClick();
     // The subject N-choose-M panel's clear step.
     void clearPanel();
 };

@@ -11,8 +11,8 @@
 #include "support/harness.h"
 
 #include <QComboBox>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -60,12 +60,11 @@ private slots:
             return all;
         };
         QCOMPARE(captions(window->Page_bs),
-                 QStringList({"Tab_login=登入&L", "Tab_program=學程資料維護",
-                              "Tab_bs=課規資料維護", "Tab_prt=報表"}));
+                 QStringList({"Tab_login=登入&L", "Tab_program=學程資料維護", "Tab_bs=課規資料維護",
+                              "Tab_prt=報表"}));
         QCOMPARE(captions(window->Page_prg),
                  QStringList({"tab_prg=學程基本資料", "Tab_prgsel=專業選修學程N選M",
-                              "tab_prgdep=基礎學程適用系所維護",
-                              "TabSheet1=跨年度相同學程維護"}));
+                              "tab_prgdep=基礎學程適用系所維護", "TabSheet1=跨年度相同學程維護"}));
         QCOMPARE(captions(window->desg_bs_page),
                  QStringList({"tab_bs_mas=基本資料維護", "tab_bs_det=科目明細維護",
                               "Tab_bs_pre_subj=先修科目或背景科目", "Tab_bs_subjsel=科目N選M",

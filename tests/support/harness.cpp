@@ -7,7 +7,8 @@ namespace kegui::test {
 bool ScriptedPrompt::question(const QString& text) {
     record(Kind::Question, text);
     if (m_answers.isEmpty()) {
-        QTest::qFail(qPrintable(QStringLiteral("unexpected question: ") + text), __FILE__, __LINE__);
+        QTest::qFail(qPrintable(QStringLiteral("unexpected question: ") + text), __FILE__,
+                     __LINE__);
         return false;
     }
     return m_answers.takeFirst();
@@ -34,7 +35,9 @@ void click(QAbstractButton* button) {
     runGuarded([button] { button->click(); });
 }
 
-void act(const std::function<void()>& handler) { runGuarded(handler); }
+void act(const std::function<void()>& handler) {
+    runGuarded(handler);
+}
 
 QString folded(const QString& sql) {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));

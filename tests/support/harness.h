@@ -61,10 +61,10 @@ QString folded(const QString& sql);
 
 // A test main that runs the test object inside the application's event
 // boundary with the standard fonts.
-#define KEGUI_TEST_MAIN(TestObject)                                                               \
-    int main(int argc, char** argv) {                                                             \
-        kegui::Application app(argc, argv);                                                       \
-        TestObject test;                                                                          \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                \
-        return QTest::qExec(&test, argc, argv);                                                   \
+#define KEGUI_TEST_MAIN(TestObject)                                                                \
+    int main(int argc, char** argv) {                                                              \
+        kegui::Application app(argc, argv);                                                        \
+        TestObject test;                                                                           \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
     }
