@@ -25,9 +25,9 @@ int main(int argc, char** argv) {
         QStringLiteral("database"),
         QStringLiteral("Folder of the embedded database (created with demo data if empty)."),
         QStringLiteral("dir"));
-    const QCommandLineOption odbcOption(
-        QStringLiteral("odbc"), QStringLiteral("ODBC connection string of the SQL Server."),
-        QStringLiteral("connection"));
+    const QCommandLineOption odbcOption(QStringLiteral("odbc"),
+                                        QStringLiteral("ODBC connection string of the SQL Server."),
+                                        QStringLiteral("connection"));
     options.addOptions({backendOption, databaseOption, odbcOption});
     options.process(app);
 

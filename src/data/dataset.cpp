@@ -23,7 +23,9 @@ QVariant Dataset::field(const QString& column) const {
     return m_result.rows[m_row].value(index);
 }
 
-bool Dataset::fieldIsNull(const QString& column) const { return field(column).isNull(); }
+bool Dataset::fieldIsNull(const QString& column) const {
+    return field(column).isNull();
+}
 
 QString Dataset::fieldText(const QString& column) const {
     const QVariant value = field(column);

@@ -68,9 +68,13 @@ bool TDM::LoginToServer(const QString& user, const QString& password) {
     return m_backend->isConnected() && m_loginVerdict;
 }
 
-void TDM::closeConnection() { m_backend->close(); }
+void TDM::closeConnection() {
+    m_backend->close();
+}
 
-bool TDM::IsUnsafeInput(const QString& text) const { return kegui::IsUnsafeInput(text); }
+bool TDM::IsUnsafeInput(const QString& text) const {
+    return kegui::IsUnsafeInput(text);
+}
 
 void TDM::dcom1CodedMessage(int id, const QString& text) {
     if (id == 5000)
@@ -79,11 +83,11 @@ void TDM::dcom1CodedMessage(int id, const QString& text) {
 
 Dataset* TDM::dataset(const QString& name) {
     for (Dataset* candidate :
-         {&q_tmp,     &q_tmp1,     &q_tmp2,       &q1,         &q2,          &q3,
-          &q_tempget, &q_title,    &q_program,    &q_aprogram, &q_relation,  &q_prgsel,
-          &q_prgseldet, &q_acollege, &q_college,  &q_bs_det,   &q_abs_det,   &q_subject,
-          &q_subj,    &q_subjsel,  &q_asubjsel,   &q_subjseldet, &q_group,   &q_agroup,
-          &q_grp,     &q_subj_grp, &q_use,        &q_subj_use, &q_det_prt,   &q_prt,
+         {&q_tmp,        &q_tmp1,     &q_tmp2,     &q1,           &q2,         &q3,
+          &q_tempget,    &q_title,    &q_program,  &q_aprogram,   &q_relation, &q_prgsel,
+          &q_prgseldet,  &q_acollege, &q_college,  &q_bs_det,     &q_abs_det,  &q_subject,
+          &q_subj,       &q_subjsel,  &q_asubjsel, &q_subjseldet, &q_group,    &q_agroup,
+          &q_grp,        &q_subj_grp, &q_use,      &q_subj_use,   &q_det_prt,  &q_prt,
           &q_prt_engmemo})
         if (candidate->name() == name)
             return candidate;

@@ -81,9 +81,9 @@ public:
     Dataset q_use{QStringLiteral("q_use")};
     Dataset q_subj_use{QStringLiteral("q_subj_use")};
     Dataset q_det_prt{QStringLiteral("q_det_prt")};
-    Dataset q_prt{QStringLiteral("q_prt"),
-                  QStringLiteral(
-                      "select ident,dep_id,depyr_code,prt_memo from tavo_dbase..rule_prt_tmp")};
+    Dataset q_prt{
+        QStringLiteral("q_prt"),
+        QStringLiteral("select ident,dep_id,depyr_code,prt_memo from tavo_dbase..rule_prt_tmp")};
     Dataset q_prt_engmemo{QStringLiteral("q_prt_engmemo"),
                           QStringLiteral("select * from tavo_dbase..rule_basic_definition ")};
 

@@ -15,8 +15,7 @@ SiteSettings SiteSettings::load() {
     QSettings file(QStringLiteral("Kegui"), QStringLiteral("kegui"));
     SiteSettings site;
     site.backend = file.value(QStringLiteral("backend"), site.backend).toString();
-    site.databaseDir =
-        file.value(QStringLiteral("database_dir"), defaultDatabaseDir()).toString();
+    site.databaseDir = file.value(QStringLiteral("database_dir"), defaultDatabaseDir()).toString();
     site.odbcConnectionString = file.value(QStringLiteral("odbc_connection")).toString();
     site.serverAddress = file.value(QStringLiteral("server_address")).toString();
     site.encryptionKey = file.value(QStringLiteral("encryption_key")).toString();

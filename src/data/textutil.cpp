@@ -7,10 +7,10 @@ namespace kegui {
 
 bool IsUnsafeInput(const QString& text) {
     static const std::array<QString, 14> forbidden = {
-        QStringLiteral("'"),        QStringLiteral("--"),        QStringLiteral("/*"),
-        QStringLiteral("="),        QStringLiteral("or1=1"),     QStringLiteral("''=''"),
-        QStringLiteral("delete"),   QStringLiteral("update"),    QStringLiteral("insert"),
-        QStringLiteral("unionall"), QStringLiteral("leftjoin"),  QStringLiteral("rightjoin"),
+        QStringLiteral("'"),        QStringLiteral("--"),       QStringLiteral("/*"),
+        QStringLiteral("="),        QStringLiteral("or1=1"),    QStringLiteral("''=''"),
+        QStringLiteral("delete"),   QStringLiteral("update"),   QStringLiteral("insert"),
+        QStringLiteral("unionall"), QStringLiteral("leftjoin"), QStringLiteral("rightjoin"),
         QStringLiteral("drop"),     QStringLiteral("truncate")};
     QString folded = text;
     folded.remove(QLatin1Char(' '));
@@ -57,7 +57,9 @@ QString ltrim_spaces(const QString& text) {
     return text.mid(start);
 }
 
-QString trim_spaces(const QString& text) { return ltrim_spaces(rtrim_spaces(text)); }
+QString trim_spaces(const QString& text) {
+    return ltrim_spaces(rtrim_spaces(text));
+}
 
 QString reverse_text(const QString& text) {
     QString result;
