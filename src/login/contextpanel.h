@@ -10,7 +10,11 @@ class QTreeWidgetItem;
 
 namespace kegui {
 
+struct Tnodedata;
+
 // The left column p_tr: rule year, the planning-context tree and the unit strip.
+// A click on a unit of the tree sets the planning context and fetches the
+// unit's data into every page.
 class ContextPanel : public Page {
     Q_OBJECT
 public:
@@ -32,6 +36,16 @@ public:
     void login_depDropDown();
     void clear_nodes();
     QTreeWidgetItem* find_parent(int parentId) const;
+
+    // The record of a node of `tree`; nullptr for anything else.
+    const Tnodedata* nodeData(QTreeWidgetItem* item) const;
+
+private:
+    QString treeQuery() const;
+    void emptyUnitStrip();
+    void loadProgramTypes();
+    void loadProgramSelection();
+    void applyPermissions();
 };
 
 } // namespace kegui

@@ -2,12 +2,35 @@
 
 #include "app/page.h"
 
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
 namespace kegui {
 
+class StringGrid;
+
+// TabSheet1 "跨年度相同學程維護": the unit's programs across rule years, each
+// with the program it continues.
 class LineagePage : public Page {
     Q_OBJECT
 public:
     explicit LineagePage(Tf_rule_bs& window);
+
+    QWidget* Panel30 = nullptr;
+    QPushButton* btn_dna = nullptr;
+    QWidget* Panel31 = nullptr;
+    QLineEdit* prg_id = nullptr;
+    QLineEdit* prg_name = nullptr;
+    QLineEdit* prg_dna = nullptr;
+    QLineEdit* prg_dnaname = nullptr;
+    QLineEdit* Edtident = nullptr;
+    QComboBox* CmdDna = nullptr;
+    QPushButton* Button2 = nullptr;
+    StringGrid* adg_dna = nullptr;
+
+    // Empties the sheet; every context change starts it afresh.
+    void clear_lineage_sheet();
 };
 
 } // namespace kegui
