@@ -1,7 +1,9 @@
 #include "textutil.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace kegui {
 
@@ -62,12 +64,42 @@ QString trim_spaces(const QString& text) {
 }
 
 QString reverse_text(const QString& text) {
+    // Reverses characters, not UTF-16 units: a surrogate pair stays in order.
     QString result;
     result.reserve(text.size());
-    for (qsizetype i = text.size(); i > 0; --i)
-        result.append(text[i - 1]);
+    for (qsizetype i = text.size(); i > 0; --i) {
+        if (i >= 2 && text[i - 1].isLowSurrogate() && text[i - 2].isHighSurrogate()) {
+            result.append(text[i - 2]);
+            result.append(text[i - 1]);
+            --i;
+        } else {
+            result.append(text[i - 1]);
+        }
+    }
     return result;
 }
+
+namespace {
+
+// The number in plain decimal digits with at most 15 significant digits, never
+// in exponent form: every digit is spelt out as a numeral.
+QString plain_decimal(double value) {
+    QString written = QString::number(value, 'g', 15);
+    const qsizetype e = written.indexOf(QLatin1Char('e'));
+    if (e < 0)
+        return written;
+    const int exponent = written.mid(e + 1).toInt();
+    written = QString::number(value, 'f', std::max(0, 14 - exponent));
+    if (written.contains(QLatin1Char('.'))) {
+        while (written.endsWith(QLatin1Char('0')))
+            written.chop(1);
+        if (written.endsWith(QLatin1Char('.')))
+            written.chop(1);
+    }
+    return written;
+}
+
+} // namespace
 
 QString number_to_chinese(double value) {
     static const QString digits = QStringLiteral("零一二三四五六七八九");
@@ -75,7 +107,14 @@ QString number_to_chinese(double value) {
     static const QString groupMarks = QStringLiteral("萬億兆");
     const QChar zero = digits[0];
 
-    QString written = QString::number(value, 'g', 15);
+    // Four groups reach 兆; beyond them (and for NaN or infinity) the numerals
+    // cannot say the number, so it is shown in digits rather than cut short.
+    if (!std::isfinite(value) || std::abs(value) >= 1e16)
+        return QString::number(value, 'g', 15);
+    if (value == 0)
+        value = 0; // -0 reads 零, not 負零
+
+    QString written = plain_decimal(value);
     bool negative = false;
     if (written.startsWith(QLatin1Char('-'))) {
         negative = true;
