@@ -1,0 +1,116 @@
+#pragma once
+
+#include "program.h"
+#include "tokenizer.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+namespace kegui::tsql {
+
+// Translates one T-SQL batch into a Program: SQLite statements with
+// parameters for the variables, and the control ops around them. The set of
+// constructs is fixed (the statement shapes the client sends); anything else
+// raises DbError naming the construct. Nothing inside a string literal is
+// ever changed.
+class Translator {
+public:
+    explicit Translator(const QString& text);
+    Program translate();
+
+private:
+    // An expression translated to SQLite text, with what SQLite knows of its
+    // type: a bare column carries the column's affinity and collation,
+    // literals and parameters carry none, anything computed is a Value.
+    struct Expr {
+        enum class Kind { Column, Number, String, Null, Variable, Subquery, Value, Condition };
+        QString sql;
+        Kind kind = Kind::Value;
+        QString name; // Column: the column name as written
+    };
+    struct QueryContext {
+        bool nameColumns = false; // alias bare columns with their written names
+        bool allowAssign = false; // select @v = ... is allowed here
+        QList<int>* targets = nullptr;
+    };
+
+    // Cursor.
+    const Token& peek(int ahead = 0) const;
+    const Token& next();
+    bool atWord(QLatin1StringView word, int ahead = 0) const;
+    bool atSymbol(QLatin1StringView symbol, int ahead = 0) const;
+    bool acceptWord(QLatin1StringView word);
+    bool acceptSymbol(QLatin1StringView symbol);
+    void expectWord(QLatin1StringView word);
+    void expectSymbol(QLatin1StringView symbol);
+    bool atIdentifier(int ahead = 0) const; // a name usable as column or alias
+    [[noreturn]] void syntaxError() const;
+    [[noreturn]] void unsupported(const QString& what) const;
+    QString statementText(int fromToken, int toToken) const;
+
+    // Statements (translator.cpp).
+    void statement();
+    void block();
+    void selectStatement();
+    void insertStatement();
+    void updateStatement();
+    void deleteStatement();
+    void declareStatement();
+    void setStatement();
+    void execStatement();
+    void ifStatement();
+    void beginStatement();
+    void transactionWord();
+    void returnStatement();
+    VarType dataType(bool forDeclare);
+    int declare(const QString& name, const VarType& type);
+    int addStatement(const QString& sql);
+    void addOp(Op op);
+    void beginStatementParams();
+
+    // Queries and tables (translator.cpp).
+    QString query(const QueryContext& ctx);
+    QString selectCore(const QueryContext& ctx, bool first, QString* top);
+    QString tableSources();
+    QString tablePrimary();
+    QString objectName(bool forTable, QStringList* parts = nullptr);
+    void tableHints(bool withKeyword);
+    QString orderBy();
+
+    // Expressions (expressions.cpp).
+    Expr condition();
+    Expr conjunction();
+    Expr negation();
+    Expr predicate();
+    Expr expression();
+    Expr multiplicative();
+    Expr unary();
+    Expr primary();
+    Expr columnRef();
+    Expr variableRef();
+    Expr function();
+    Expr caseExpression();
+    Expr conversion(bool isCast);
+    Expr compare(const Expr& left, const QString& op, const Expr& right) const;
+    Expr requireCondition(const Expr& e) const;
+    Expr requireValue(const Expr& e) const;
+    QList<Expr> arguments(int min, int max, const QString& function);
+    QString param(int slot);
+
+    static QString ident(const QString& name);
+    static QString literal(const QString& text);
+
+    QString m_text;
+    QList<Token> m_tokens;
+    int m_pos = 0;
+    int m_statementStart = 0;
+
+    Program m_program;
+    QHash<QString, int> m_slots; // lower-cased variable name -> slot
+    QList<int> m_params;         // slots of the current statement's ?1, ?2, ...
+    QSet<int> m_assignedHere;    // variables assigned earlier in the current SELECT
+};
+
+} // namespace kegui::tsql
