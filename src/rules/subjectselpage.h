@@ -3,20 +3,77 @@
 #include "app/page.h"
 
 class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
 
 namespace kegui {
 
+class ColorButton;
+class EditPanel;
+class StringGrid;
+
+// The sheet Tab_bs_subjsel "科目N選M": the unit's subject N-choose-M groups in
+// adg_subjsel, one group with its members, and the group panel. Picking and
+// removing members and what the confirm writes come with the subject
+// N-choose-M feature.
 class SubjectSelPage : public Page {
     Q_OBJECT
 public:
     explicit SubjectSelPage(Tf_rule_bs& window);
 
+    QWidget* p_btn_sel = nullptr;
+    ColorButton* sel_btn_add = nullptr;
+    ColorButton* sel_btn_upd = nullptr;
+    ColorButton* sel_btn_del = nullptr;
+    ColorButton* btn_getsele = nullptr;
+
+    QWidget* Panel17 = nullptr;
     QComboBox* cmb_program_sel = nullptr;
+    QLineEdit* e_subjsel_n = nullptr;
+    QLineEdit* e_subjsel_m = nullptr;
+    QLineEdit* e_subjsel_credit = nullptr;
+    QLineEdit* e_sel_no = nullptr;
+    ColorButton* sel_btn_sure = nullptr;
+    ColorButton* sel_btn_cls = nullptr;
+    ColorButton* btn_getsubj = nullptr;
+
+    QGroupBox* grp_subjsel_all = nullptr;
+    StringGrid* adg_subjsel = nullptr;
+    QWidget* p_subj_nm = nullptr;
+    QListWidget* list_subj = nullptr;
+    QGroupBox* group_subj_nm = nullptr;
+    QWidget* p_del_subjnm = nullptr;
+    QLineEdit* e_subjnm = nullptr;
+    ColorButton* btn_del_nm = nullptr;
+    QListWidget* list_subj_nm = nullptr;
+
+    // sel_mode, sel_found and sel_edit_no live in the panel.
+    EditPanel* panel = nullptr;
+
+    void load_subjsel_list();
+    void query_last_subjsel_id();
+    void load_subjsel_group(const QString& subjectSelmasId);
 
     // Loads the subject N-choose-M groups (the hidden button btn_getsele).
     void btn_getseleClick();
+    // Fills the candidate list of the group's program.
+    void btn_getsubjClick();
+    void adg_subjselClickCell(int row, int column);
+
+    void sel_btn_addClick();
+    void sel_btn_updClick();
+    void sel_btn_delClick();
+    void sel_btn_sureClick();
+    void sel_btn_clsClick();
+
     // The subject N-choose-M panel's clear step.
     void clearPanel();
+
+private:
+    void buildPanel();
+    void buildPanelState();
+    void fillMembers(const QString& sql);
 };
 
 } // namespace kegui
