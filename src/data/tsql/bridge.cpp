@@ -4,13 +4,210 @@
 #include "functions.h"
 #include "translator.h"
 
+#include <QHash>
+
 #include <sqlite3.h>
+
+#include <vector>
 
 namespace kegui::tsql {
 
-struct Bridge::Impl {
-    sqlite3* db = nullptr;
+namespace {
+
+// Translated batches kept for reuse: the client sends the same texts again
+// and again (loaders, look-ups), so translation and preparation are paid once.
+constexpr int cacheLimit = 256;
+
+QString sqliteMessage(sqlite3* db) {
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 };
+using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+// Resets a statement when the step loop is left, even by an exception, so the
+// next run of the same batch starts clean and no read lock lingers.
+class StepGuard {
+public:
+    explicit StepGuard(sqlite3_stmt* s)
+        : m_stmt(s) {}
+    ~StepGuard() {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    StepGuard(const StepGuard&) = delete;
+    StepGuard& operator=(const StepGuard&) = delete;
+
+private:
+    sqlite3_stmt* m_stmt;
+};
+
+QVariant columnValue(sqlite3_stmt* s, int i) {
+    switch (sqlite3_column_type(s, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(s, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(s, i));
+    case SQLITE_NULL:
+        return QVariant();
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(s, i)));
+    }
+    }
+}
+
+void bindValue(sqlite3_stmt* s, int index, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_bind_null(s, index);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        sqlite3_bind_int64(s, index, v.toLongLong());
+        return;
+    case QMetaType::Double:
+        sqlite3_bind_double(s, index, v.toDouble());
+        return;
+    default: {
+        const QByteArray utf8 = v.toString().toUtf8();
+        sqlite3_bind_text(s, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+} // namespace
+
+struct Bridge::Impl {
+    // A translated batch with its SQLite statements, prepared on first use.
+    struct Compiled {
+        Program program;
+        std::vector<StatementPtr> prepared;
+    };
+
+    sqlite3* db = nullptr;
+    QHash<QString, std::shared_ptr<Compiled>> cache;
+    int tranCount = 0;         // open T-SQL transactions (@@TRANCOUNT)
+    bool nestedInHost = false; // the outermost one is a savepoint of the caller's transaction
+
+    std::shared_ptr<Compiled> compile(const QString& text);
+    sqlite3_stmt* statement(Compiled& c, int index, const Op& op);
+    void exec(const char* sql, const Op& op);
+    [[noreturn]] void fail(const Op& op) const;
+
+    void begin(const Op& op);
+    void commit(const Op& op);
+    void rollback(const Op& op);
+    void rollbackQuietly();
+    qint64 nextUniqueKey(qint64 family, qint64 table, qint64 count, const Op& op);
+};
+
+std::shared_ptr<Bridge::Impl::Compiled> Bridge::Impl::compile(const QString& text) {
+    if (const auto it = cache.constFind(text); it != cache.constEnd())
+        return *it;
+    auto c = std::make_shared<Compiled>();
+    c->program = Translator(text).translate();
+    c->prepared.resize(size_t(c->program.statements.size()));
+    if (cache.size() >= cacheLimit)
+        cache.erase(cache.begin());
+    cache.insert(text, c);
+    return c;
+}
+
+sqlite3_stmt* Bridge::Impl::statement(Compiled& c, int index, const Op& op) {
+    StatementPtr& slot = c.prepared[size_t(index)];
+    if (!slot) {
+        const QByteArray sql = c.program.statements[index].sql.toUtf8();
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &s,
+                               nullptr) != SQLITE_OK) {
+            sqlite3_finalize(s);
+            fail(op);
+        }
+        slot.reset(s);
+    }
+    return slot.get();
+}
+
+void Bridge::Impl::fail(const Op& op) const {
+    throw DbError(QStringLiteral("%1 (in: %2)").arg(sqliteMessage(db), op.source.left(300)));
+}
+
+void Bridge::Impl::exec(const char* sql, const Op& op) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(op);
+}
+
+void Bridge::Impl::begin(const Op& op) {
+    if (tranCount == 0) {
+        // Inside a transaction of the caller's own, the batch's becomes a
+        // savepoint of it, so that ROLLBACK undoes only the batch's work.
+        nestedInHost = !sqlite3_get_autocommit(db);
+        exec(nestedInHost ? "SAVEPOINT tsql_batch" : "BEGIN", op);
+    }
+    ++tranCount;
+}
+
+void Bridge::Impl::commit(const Op& op) {
+    if (tranCount == 0)
+        throw DbError(QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN "
+                                     "TRANSACTION."));
+    if (--tranCount == 0)
+        exec(nestedInHost ? "RELEASE tsql_batch" : "COMMIT", op);
+}
+
+void Bridge::Impl::rollback(const Op& op) {
+    if (tranCount == 0)
+        throw DbError(QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding "
+                                     "BEGIN TRANSACTION."));
+    tranCount = 0;
+    if (nestedInHost) {
+        exec("ROLLBACK TO tsql_batch", op);
+        exec("RELEASE tsql_batch", op);
+    } else {
+        exec("ROLLBACK", op);
+    }
+}
+
+void Bridge::Impl::rollbackQuietly() {
+    if (tranCount == 0)
+        return;
+    tranCount = 0;
+    if (nestedInHost) {
+        sqlite3_exec(db, "ROLLBACK TO tsql_batch; RELEASE tsql_batch", nullptr, nullptr, nullptr);
+    } else if (!sqlite3_get_autocommit(db)) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+// ACADEMIC..pGetUniqueKey: hands out the next `count` numbers of a key family
+// and table code and returns the first. The counter row is written in the
+// caller's transaction, so a batch that rolls back gives its number back.
+qint64 Bridge::Impl::nextUniqueKey(qint64 family, qint64 table, qint64 count, const Op& op) {
+    static const char sql[] =
+        "INSERT INTO academic.key_counter (key_family, table_code, last_key) VALUES (?1, ?2, ?3) "
+        "ON CONFLICT (key_family, table_code) DO UPDATE SET last_key = last_key + ?3 "
+        "RETURNING last_key";
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        fail(op);
+    }
+    const StatementPtr s(raw);
+    sqlite3_bind_int64(raw, 1, family);
+    sqlite3_bind_int64(raw, 2, table);
+    sqlite3_bind_int64(raw, 3, count);
+    if (sqlite3_step(raw) != SQLITE_ROW)
+        fail(op);
+    const qint64 last = sqlite3_column_int64(raw, 0);
+    if (sqlite3_step(raw) != SQLITE_DONE)
+        fail(op);
+    return last - count + 1;
+}
 
 Bridge::Bridge(sqlite3* db)
     : d(std::make_unique<Impl>()) {
@@ -18,11 +215,164 @@ Bridge::Bridge(sqlite3* db)
     registerSqlServerSemantics(db);
 }
 
-Bridge::~Bridge() = default;
+Bridge::~Bridge() {
+    d->rollbackQuietly();
+}
 
 ResultSet Bridge::run(const QString& tsql) {
-    Translator(tsql).translate();
-    throw DbError(QStringLiteral("The SQLite bridge cannot run batches yet."));
+    const std::shared_ptr<Impl::Compiled> compiled = d->compile(tsql);
+    const Program& program = compiled->program;
+    QVariantList frame(FirstVariableSlot + program.variables.size());
+    frame[SlotError] = qlonglong(0);
+    frame[SlotRowCount] = qlonglong(0);
+    auto variableType = [&](int slot) -> const VarType& {
+        return program.variables[slot - FirstVariableSlot].type;
+    };
+
+    ResultSet last;
+    const int startCount = d->tranCount;
+    try {
+        size_t pc = 0;
+        while (pc < program.ops.size()) {
+            const Op& op = program.ops[pc++];
+            frame[SlotTranCount] = qlonglong(d->tranCount);
+            switch (op.code) {
+            case OpCode::Query:
+            case OpCode::Command:
+            case OpCode::Assign:
+            case OpCode::JumpIfFalse: {
+                const StatementClock clock;
+                sqlite3_stmt* s = d->statement(*compiled, op.statement, op);
+                const StepGuard guard(s);
+                const QList<int>& params = program.statements[op.statement].params;
+                for (int i = 0; i < params.size(); ++i)
+                    bindValue(s, i + 1, frame[params[i]]);
+                ResultSet rows;
+                const int columns = sqlite3_column_count(s);
+                if (op.code == OpCode::Query)
+                    for (int i = 0; i < columns; ++i)
+                        rows.columns.append(QString::fromUtf8(sqlite3_column_name(s, i)));
+                qlonglong count = 0;
+                bool jump = false;
+                for (;;) {
+                    const int rc = sqlite3_step(s);
+                    if (rc == SQLITE_DONE)
+                        break;
+                    if (rc != SQLITE_ROW)
+                        d->fail(op);
+                    ++count;
+                    if (op.code == OpCode::Query) {
+                        QVariantList row;
+                        row.reserve(columns);
+                        for (int i = 0; i < columns; ++i)
+                            row.append(columnValue(s, i));
+                        rows.rows.append(std::move(row));
+                    } else if (op.code == OpCode::Assign) {
+                        // Every row assigns in turn: the last one stays, as
+                        // on SQL Server; no row leaves the variables alone.
+                        for (int i = 0; i < op.targets.size(); ++i)
+                            frame[op.targets[i]] = convertForAssignment(
+                                columnValue(s, i), variableType(op.targets[i]));
+                    } else if (op.code == OpCode::JumpIfFalse) {
+                        jump = sqlite3_column_int64(s, 0) == 0;
+                    }
+                }
+                if (op.code == OpCode::Command)
+                    count = sqlite3_changes64(d->db);
+                frame[SlotRowCount] = count;
+                frame[SlotError] = qlonglong(0);
+                if (op.code == OpCode::Query)
+                    last = std::move(rows);
+                if (jump)
+                    pc = size_t(op.jump);
+                break;
+            }
+            case OpCode::Declare:
+                for (int slot : op.targets)
+                    frame[slot] = QVariant();
+                break;
+            case OpCode::Begin:
+                d->begin(op);
+                frame[SlotRowCount] = qlonglong(0);
+                break;
+            case OpCode::Commit:
+                d->commit(op);
+                frame[SlotRowCount] = qlonglong(0);
+                break;
+            case OpCode::Rollback:
+                d->rollback(op);
+                frame[SlotRowCount] = qlonglong(0);
+                break;
+            case OpCode::Jump:
+                pc = size_t(op.jump);
+                break;
+            case OpCode::Return:
+                pc = program.ops.size();
+                break;
+            case OpCode::GetUniqueKey: {
+                qint64 numbers[3];
+                for (int i = 0; i < 3; ++i) {
+                    const ProcArg& a = op.args[i];
+                    const QVariant v = a.slot >= 0 ? frame[a.slot] : a.value;
+                    bool ok = false;
+                    numbers[i] = v.toLongLong(&ok);
+                    if (!ok || v.typeId() == QMetaType::Double)
+                        throw DbError(QStringLiteral("pGetUniqueKey expects whole numbers for "
+                                                     "the key family, table code and count."));
+                }
+                const ProcArg& out = op.args[3];
+                if (!out.output || out.slot < 0)
+                    throw DbError(QStringLiteral("pGetUniqueKey returns the key in its fourth "
+                                                 "argument, which must be an OUTPUT variable."));
+                if (numbers[2] < 1)
+                    throw DbError(QStringLiteral("pGetUniqueKey hands out at least one key."));
+                const qint64 key = d->nextUniqueKey(numbers[0], numbers[1], numbers[2], op);
+                frame[out.slot] = convertForAssignment(qlonglong(key), variableType(out.slot));
+                frame[SlotRowCount] = qlonglong(1);
+                break;
+            }
+            case OpCode::RoleQuery: {
+                // REDERE_RO..tavo_role_query: the roles of a person under
+                // the given role version.
+                static const char sql[] =
+                    "SELECT r.role_name AS role_name FROM redere_ro.prog_role AS r "
+                    "JOIN redere_ro.prog_role_member AS m ON m.role_ident = r.ident "
+                    "WHERE r.ver_ident = ?1 AND m.user_ident = ?2 ORDER BY m.ident";
+                sqlite3_stmt* raw = nullptr;
+                if (sqlite3_prepare_v2(d->db, sql, -1, &raw, nullptr) != SQLITE_OK) {
+                    sqlite3_finalize(raw);
+                    d->fail(op);
+                }
+                const StatementPtr s(raw);
+                for (int i = 0; i < 2; ++i) {
+                    const ProcArg& a = op.args[i];
+                    bindValue(raw, i + 1, a.slot >= 0 ? frame[a.slot] : a.value);
+                }
+                ResultSet rows;
+                rows.columns = {QStringLiteral("role_name")};
+                int rc;
+                while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
+                    rows.rows.append({columnValue(raw, 0)});
+                if (rc != SQLITE_DONE)
+                    d->fail(op);
+                frame[SlotRowCount] = qlonglong(rows.rows.size());
+                last = std::move(rows);
+                break;
+            }
+            }
+        }
+    } catch (...) {
+        // An error ends the batch; what its own transaction did is undone.
+        if (d->tranCount > 0)
+            d->rollbackQuietly();
+        throw;
+    }
+    if (d->tranCount > startCount) {
+        d->rollbackQuietly();
+        throw DbError(QStringLiteral("The batch ended inside a transaction it began; the "
+                                     "transaction was rolled back."));
+    }
+    return last;
 }
 
 } // namespace kegui::tsql

@@ -846,7 +846,12 @@ QString Translator::orderBy() {
     expectWord(QLatin1StringView("by"));
     QStringList items;
     do {
-        QString item = requireValue(expression()).sql;
+        // Text sorts by the TSQL collation; a table column carries it already,
+        // an alias or a computed value does not. An ordinal stays an ordinal.
+        const Expr e = requireValue(expression());
+        QString item = e.sql;
+        if (e.kind != Expr::Kind::Number && !(e.kind == Expr::Kind::Column && e.sql.contains(u'.')))
+            item += QStringLiteral(" COLLATE TSQL");
         if (acceptWord(QLatin1StringView("desc")))
             item += QStringLiteral(" DESC");
         else if (acceptWord(QLatin1StringView("asc")))
