@@ -1,2 +1,163 @@
-// Placeholder until the database tool lands.
-int main() { return 1; }
+// kegui-sql: creates an embedded database, sets login passwords and runs
+// T-SQL text on it through the same T-SQL bridge the client uses.
+#include "data/dberror.h"
+#include "data/embeddeddb.h"
+#include "data/tsql/bridge.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+using namespace kegui;
+
+const char usage[] =
+    "Usage:\n"
+    "  kegui-sql init DIR [--demo | --scale N] [--password P]\n"
+    "      Create the embedded database in DIR (a new or empty folder): empty, with\n"
+    "      the demo university (--demo) or a whole university per N for benchmarks\n"
+    "      (--scale N). The login accounts made are printed once with their\n"
+    "      passwords: generated, or P for every account.\n"
+    "  kegui-sql passwd DIR ACCOUNT\n"
+    "      Set the login password of ACCOUNT, read from the first line of stdin.\n"
+    "  kegui-sql DIR [-e TEXT]\n"
+    "      Run T-SQL text (TEXT, or stdin; a line GO ends a batch) and print the\n"
+    "      rows of each result as tab-separated text with a header line. NULL is\n"
+    "      printed as NULL; tab, line feed, carriage return and backslash inside\n"
+    "      values as \\t, \\n, \\r and \\\\.\n"
+    "  kegui-sql --help\n"
+    "A failure prints its message on stderr and exits with 1.\n";
+
+class Failure {
+public:
+    explicit Failure(QString message)
+        : text(std::move(message)) {}
+    QString text;
+};
+
+QTextStream& out() {
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QString readStdin() {
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("cannot read standard input"));
+    return QString::fromUtf8(input.readAll());
+}
+
+QString cell(const QVariant& value) {
+    if (value.isNull())
+        return QStringLiteral("NULL");
+    QString text = value.typeId() == QMetaType::Double ? QString::number(value.toDouble(), 'g', 15)
+                                                       : value.toString();
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    text.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    text.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    return text;
+}
+
+void print(const ResultSet& result) {
+    if (result.columns.isEmpty())
+        return;
+    out() << result.columns.join(QLatin1Char('\t')) << '\n';
+    for (const QVariantList& row : result.rows) {
+        QStringList cells;
+        for (const QVariant& value : row)
+            cells << cell(value);
+        out() << cells.join(QLatin1Char('\t')) << '\n';
+    }
+    out().flush();
+}
+
+int init(QStringList args) {
+    if (args.isEmpty())
+        throw Failure(QStringLiteral("init needs a folder"));
+    const QString dir = args.takeFirst();
+    embedded::CreateOptions options;
+    while (!args.isEmpty()) {
+        const QString option = args.takeFirst();
+        if (option == QLatin1String("--demo")) {
+            options.content = embedded::Content::Demo;
+        } else if (option == QLatin1String("--scale") && !args.isEmpty()) {
+            bool ok = false;
+            options.scale = args.takeFirst().toInt(&ok);
+            if (!ok)
+                throw Failure(QStringLiteral("--scale needs a whole number"));
+            options.content = embedded::Content::Scale;
+        } else if (option == QLatin1String("--password") && !args.isEmpty()) {
+            options.password = args.takeFirst();
+        } else {
+            throw Failure(QStringLiteral("unknown option %1").arg(option));
+        }
+    }
+    const QList<embedded::DemoAccount> accounts = embedded::createDatabase(dir, options);
+    out() << embedded::describeAccounts(dir, accounts);
+    out().flush();
+    return 0;
+}
+
+int passwd(const QStringList& args) {
+    if (args.size() != 2)
+        throw Failure(QStringLiteral("passwd needs a folder and an account"));
+    QString password = readStdin().section(QLatin1Char('\n'), 0, 0);
+    if (password.endsWith(QLatin1Char('\r')))
+        password.chop(1);
+    embedded::setLoginPassword(args[0], args[1], password);
+    password.fill(QLatin1Char(' '));
+    return 0;
+}
+
+int run(QStringList args) {
+    const QString dir = args.takeFirst();
+    QString text;
+    if (args.size() == 2 && args[0] == QLatin1String("-e"))
+        text = args[1];
+    else if (args.isEmpty())
+        text = readStdin();
+    else
+        throw Failure(QStringLiteral("unexpected arguments: %1").arg(args.join(QLatin1Char(' '))));
+
+    const embedded::SqliteHandle db = embedded::openDataConnection(dir);
+    tsql::Bridge bridge(db.get());
+    static const QRegularExpression go(QStringLiteral("^[ \\t]*GO[ \\t]*\\r?$"),
+                                       QRegularExpression::CaseInsensitiveOption |
+                                           QRegularExpression::MultilineOption);
+    for (const QString& batch : text.split(go)) {
+        if (!batch.trimmed().isEmpty())
+            print(bridge.run(batch));
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    try {
+        if (args.isEmpty() || args.contains(QLatin1String("--help")) ||
+            args.contains(QLatin1String("-h"))) {
+            std::fputs(usage, args.isEmpty() ? stderr : stdout);
+            return args.isEmpty() ? 1 : 0;
+        }
+        const QString command = args.takeFirst();
+        if (command == QLatin1String("init"))
+            return init(args);
+        if (command == QLatin1String("passwd"))
+            return passwd(args);
+        args.prepend(command);
+        return run(args);
+    } catch (const Failure& failure) {
+        QTextStream(stderr) << "kegui-sql: " << failure.text << '\n' << usage;
+    } catch (const DbError& error) {
+        QTextStream(stderr) << "kegui-sql: " << error.message() << '\n';
+    }
+    return 1;
+}

@@ -1,24 +1,24 @@
 #include "backendfactory.h"
 
 #include "dberror.h"
+#include "embeddedbackend.h"
+#include "odbcbackend.h"
 
 namespace kegui {
-namespace {
 
-// Until the embedded database is wired: a server that never answers.
-class UnreachableBackend final : public Backend {
-public:
-    void open(const ConnectionSettings&) override {}
-    void close() override {}
-    bool isConnected() const override { return false; }
-    ResultSet query(const QString&) override { throw DbError(QStringLiteral("Not connected")); }
-    void command(const QString&) override { throw DbError(QStringLiteral("Not connected")); }
-};
-
-} // namespace
-
-std::unique_ptr<Backend> createBackend(const SiteSettings&) {
-    return std::make_unique<UnreachableBackend>();
+std::unique_ptr<Backend> createBackend(const SiteSettings& settings) {
+    if (settings.backend == QLatin1String("embedded"))
+        return std::make_unique<EmbeddedBackend>(settings.databaseDir.isEmpty()
+                                                     ? SiteSettings::defaultDatabaseDir()
+                                                     : settings.databaseDir);
+    if (settings.backend == QLatin1String("odbc")) {
+        if (settings.odbcConnectionString.isEmpty())
+            throw DbError(QStringLiteral("The odbc backend needs an ODBC connection string "
+                                         "(setting odbc_connection or option --odbc)."));
+        return std::make_unique<OdbcBackend>(settings.odbcConnectionString);
+    }
+    throw DbError(
+        QStringLiteral("Unknown backend \"%1\": use embedded or odbc.").arg(settings.backend));
 }
 
 } // namespace kegui

@@ -1,0 +1,68 @@
+#include "embeddedbackend.h"
+
+#include "dberror.h"
+#include "embeddeddb.h"
+#include "embeddedlogins.h"
+#include "tsql/bridge.h"
+
+#include <QLoggingCategory>
+#include <QMetaObject>
+
+namespace kegui {
+namespace {
+
+Q_LOGGING_CATEGORY(lcEmbedded, "kegui.embedded")
+
+} // namespace
+
+EmbeddedBackend::EmbeddedBackend(QString databaseDir, QObject* parent)
+    : Backend(parent)
+    , m_dir(std::move(databaseDir)) {}
+
+EmbeddedBackend::~EmbeddedBackend() {
+    close();
+}
+
+void EmbeddedBackend::open(const ConnectionSettings& settings) {
+    close();
+    bool verified = false;
+    try {
+        verified = embedded::LoginStore(embedded::loginsFile(m_dir))
+                       .verify(settings.userName, settings.password);
+        if (verified) {
+            m_db = embedded::openDataConnection(m_dir);
+            m_bridge = std::make_unique<tsql::Bridge>(m_db.get());
+        }
+    } catch (const DbError& error) {
+        // To the user this is a server that cannot be reached; the reason
+        // goes to the log (it never holds the password).
+        qCWarning(lcEmbedded) << "cannot open the embedded database:" << error.message();
+        close();
+        verified = false;
+    }
+    answer(verified);
+}
+
+void EmbeddedBackend::answer(bool verified) {
+    QMetaObject::invokeMethod(
+        this, [this, verified] { emit loginAttempt(verified); }, Qt::QueuedConnection);
+}
+
+void EmbeddedBackend::close() {
+    m_bridge.reset();
+    m_db.reset();
+}
+
+ResultSet EmbeddedBackend::query(const QString& tsql) {
+    if (!m_bridge)
+        throw DbError(QStringLiteral("Not connected"));
+    return m_bridge->run(tsql);
+}
+
+void EmbeddedBackend::command(const QString& tsql) {
+    if (!m_bridge)
+        throw DbError(QStringLiteral("Not connected"));
+    m_bridge->run(tsql);
+}
+
+} // namespace kegui
