@@ -4,9 +4,11 @@
 #include "data/backendfactory.h"
 #include "data/dberror.h"
 #include "data/dm.h"
+#include "data/embeddeddb.h"
 #include "rules/addsubjectdialog.h"
 
 #include <QCommandLineParser>
+#include <QTextStream>
 #include <QTimer>
 #include <memory>
 
@@ -41,8 +43,22 @@ int main(int argc, char** argv) {
         site.odbcConnectionString = options.value(odbcOption);
     }
 
+    // First start on the embedded database: make the demo university and say,
+    // once, which accounts it has and their passwords.
+    QString demoAccounts;
     std::unique_ptr<kegui::TDM> dm;
     try {
+        if (site.backend == QLatin1String("embedded")) {
+            if (site.databaseDir.isEmpty())
+                site.databaseDir = kegui::SiteSettings::defaultDatabaseDir();
+            if (!kegui::embedded::hasDatabase(site.databaseDir)) {
+                kegui::embedded::CreateOptions demo;
+                demo.content = kegui::embedded::Content::Demo;
+                demoAccounts = kegui::embedded::describeAccounts(
+                    site.databaseDir, kegui::embedded::createDatabase(site.databaseDir, demo));
+                QTextStream(stdout) << demoAccounts << Qt::flush;
+            }
+        }
         dm = std::make_unique<kegui::TDM>(kegui::createBackend(site));
     } catch (const kegui::DbError& error) {
         kegui::prompt().error(error.message());
@@ -51,6 +67,8 @@ int main(int argc, char** argv) {
     kegui::Tf_rule_bs window(*dm);
     kegui::TForm1 form1(window); // hidden until a subject needs it
     window.show();
+    if (!demoAccounts.isEmpty())
+        QTimer::singleShot(0, &window, [demoAccounts] { kegui::prompt().info(demoAccounts); });
 
     // For README pictures and reviews: KEGUI_SCREENSHOT=out.png writes the
     // window to a PNG after a short delay and quits.
