@@ -624,7 +624,7 @@ bool matchLike(const LikePattern& p, const std::u32string& s, size_t n) {
 }
 
 void deletePattern(void* p) {
-    delete static_cast<LikePattern*>(p);
+    const std::unique_ptr<LikePattern> owned(static_cast<LikePattern*>(p));
 }
 
 // tsql_like(value, pattern [, escape]): T-SQL LIKE: % _ [set] [^set] [a-z],
@@ -651,13 +651,11 @@ void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     const std::u32string s = decode(textForm(argv[0]));
     size_t n = s.size();
+    // The value may drop any number of its trailing blanks: 'ab  ' matches
+    // 'ab', 'ab ' and 'ab  '.
     bool hit = matchLike(*pattern, s, n);
-    if (!hit) {
-        while (n > 0 && s[n - 1] == U' ')
-            --n;
-        if (n != s.size())
-            hit = matchLike(*pattern, s, n);
-    }
+    while (!hit && n > 0 && s[n - 1] == U' ')
+        hit = matchLike(*pattern, s, --n);
     // The compiled pattern is kept for the next row; SQLite owns it from here.
     if (fresh)
         sqlite3_set_auxdata(ctx, 1, fresh.release(), deletePattern);
