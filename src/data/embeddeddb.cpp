@@ -125,7 +125,8 @@ QList<DemoAccount> createDatabase(const QString& dir, const CreateOptions& optio
             logins.setPassword(account.account, account.password);
         }
     } catch (...) {
-        for (const QString& file : databaseFiles(dir) << mainFile(dir)) {
+        const QStringList made = databaseFiles(dir) << mainFile(dir);
+        for (const QString& file : made) {
             QFile::remove(file);
             QFile::remove(file + QStringLiteral("-journal"));
         }
