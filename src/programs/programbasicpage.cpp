@@ -541,7 +541,7 @@ void ProgramBasicPage::btn_sureClick() {
             return;
         }
     }
-    if (session.cur_unit_kind == QLatin1String("系") &&
+    if (session.cur_unit_kind == QStringLiteral("系") &&
         e_program_type_id->currentText().contains(QStringLiteral("基礎學程"))) {
         prompt().message(QStringLiteral("目前『系』不需維護『基礎學程』，由『院』維護基礎學程!"));
         return;
