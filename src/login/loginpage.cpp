@@ -183,7 +183,7 @@ void LoginPage::ColorButton9Click() {
         return;
     }
     dm.q_tmp.first();
-    if (trim_spaces(dm.q_tmp.fieldText(QStringLiteral("p_status"))) == QStringLiteral("0")) {
+    if (dm.q_tmp.fieldText(QStringLiteral("p_status")) == QStringLiteral("0")) {
         prompt().message(QStringLiteral("已離職，未授權使用!!"));
         return;
     }
@@ -196,11 +196,10 @@ void LoginPage::ColorButton9Click() {
                 QStringLiteral("exec REDERE_RO..tavo_role_query 0,") + session.user_ident);
     for (dm.q_tmp.first(); !dm.q_tmp.eof(); dm.q_tmp.next()) {
         const QString role = dm.q_tmp.fieldText(QStringLiteral("role_name"));
-        const QString name = trim_spaces(role);
-        if (name == QStringLiteral("課務組") || name == QStringLiteral("程式設計員")) {
+        if (role == QStringLiteral("課務組") || role == QStringLiteral("程式設計員")) {
             session.user_is_admin = QStringLiteral("true");
             session.user_role_name = role;
-        } else if (name == QStringLiteral("課務系統使用人員")) {
+        } else if (role == QStringLiteral("課務系統使用人員")) {
             session.user_role_name = role;
             session.user_is_admin = QStringLiteral("false");
         } else {
