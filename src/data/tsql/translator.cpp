@@ -805,6 +805,8 @@ QString Translator::query(const QueryContext& ctx) {
     QString top;
     QString sql = selectCore(ctx, true, &top);
     bool compound = false;
+    QStringList arms{sql};
+    bool onlyUnion = true;
     for (;;) {
         QString op;
         if (acceptWord(QLatin1StringView("union")))
@@ -819,14 +821,19 @@ QString Translator::query(const QueryContext& ctx) {
         if (atSymbol(QLatin1StringView("(")))
             unsupported(QStringLiteral("parenthesized SELECT in a UNION"));
         compound = true;
+        onlyUnion = onlyUnion && op == u"UNION";
         QueryContext rest;
         QString restTop;
-        sql += u' ' + op + u' ' + selectCore(rest, false, &restTop);
+        arms.append(selectCore(rest, false, &restTop));
+        sql += u' ' + op + u' ' + arms.last();
         if (!restTop.isEmpty())
             unsupported(QStringLiteral("TOP in a UNION"));
     }
     if (compound && ctx.targets && !ctx.targets->isEmpty())
         unsupported(QStringLiteral("variable assignment in a UNION"));
+    m_unionArms.clear();
+    if (compound && onlyUnion && top.isEmpty() && !atWord(QLatin1StringView("order")))
+        m_unionArms = arms;
     if (atWord(QLatin1StringView("order")))
         sql += orderBy();
     if (!top.isEmpty()) {
@@ -1008,6 +1015,12 @@ QString Translator::tablePrimary() {
             unsupported(QStringLiteral("parenthesized join"));
         QueryContext ctx;
         sql = u'(' + query(ctx) + u')';
+        // SQLite does not push the outer conditions into a UNION, so every
+        // look-up would read both tables whole; the same rows come from
+        // DISTINCT over UNION ALL, into which it pushes them.
+        if (!m_unionArms.isEmpty())
+            sql = u"(SELECT DISTINCT * FROM (" + m_unionArms.join(QStringLiteral(" UNION ALL ")) +
+                  u"))";
         expectSymbol(QLatin1StringView(")"));
     } else {
         sql = objectName(true);

@@ -111,6 +111,7 @@ private:
     QHash<QString, int> m_slots; // lower-cased variable name -> slot
     QList<int> m_params;         // slots of the current statement's ?1, ?2, ...
     QSet<int> m_assignedHere;    // variables assigned earlier in the current SELECT
+    QStringList m_unionArms;     // arms of the last query when it was a plain UNION
 };
 
 } // namespace kegui::tsql

@@ -1,0 +1,240 @@
+// The T-SQL bridge against the same statements written for SQLite by hand, on
+// benchmark-scale data: the program list and the subject-detail grid of the
+// unit (and program) with the most rows. The bridge's overhead is the ratio
+// of the two timings of each pair.
+#include "data/embeddeddb.h"
+#include "data/tsql/bridge.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <memory>
+
+using namespace kegui;
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir dir;
+    embedded::SqliteHandle db;
+    std::unique_ptr<tsql::Bridge> bridge;
+    QString year, dep, depyr, program;
+
+    Fixture() {
+        const QString path = dir.filePath(QStringLiteral("db"));
+        embedded::CreateOptions options;
+        options.content = embedded::Content::Scale;
+        options.scale = 1;
+        embedded::createDatabase(path, options);
+        db = embedded::openDataConnection(path);
+        bridge = std::make_unique<tsql::Bridge>(db.get());
+        const ResultSet r = bridge->run(QStringLiteral(
+            "select top 1 rule_year, dep_id, depyr_code, program_id, count(*) as n from "
+            "tavo_dbase..rule_program_relation group by rule_year, dep_id, depyr_code, "
+            "program_id order by n desc"));
+        year = r.rows[0][0].toString();
+        dep = r.rows[0][1].toString();
+        depyr = r.rows[0][2].toString();
+        program = r.rows[0][3].toString();
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+QString fill(QString text) {
+    const Fixture& f = fixture();
+    return text.replace(QStringLiteral("{cur_rule_year}"), f.year)
+        .replace(QStringLiteral("{cur_dep_id}"), f.dep)
+        .replace(QStringLiteral("{cur_depyr_code}"), f.depyr)
+        .replace(QStringLiteral("{program_id}"), f.program);
+}
+
+const char programListTsql[] =
+    "select a.rule_year,a.depyr_code,b.program_seq, a.program_id, b.program_type_id, "
+    "b.program_name, b.program_engname,  a.program_credit, "
+    "b.program_must_sele,b.program_memo,b.program_engmemo,b.program_note, "
+    "b.program_dep_id,b.unit_level,g.program_n,g.program_m  from  (select rule_year, "
+    "program_id, dep_id ,depyr_code, program_credit from tavo_dbase..rule_program_basic union  "
+    "select  rule_year, program_id, class_id,depyr_code,program_credit from  "
+    "tavo_dbase..rule_college_use r ) as a left outer join   tavo_dbase..rule_program_basic b   "
+    "(nolock)  on  a.rule_year=b.rule_year and a.program_id=b.program_id  left join  "
+    "tavo_dbase..sub_class as d  (nolock)  on  a.dep_id=d.class_id left join  ( select  "
+    "e.rule_year,e.dep_id, e.depyr_code,e.program_n, e.program_m, f.program_id from  "
+    "tavo_dbase..rule_program_selmas e  (nolock) LEFT OUTER JOIN  "
+    "tavo_dbase..rule_program_seldet f  (nolock)  ON e.rule_year=f.rule_year and "
+    "e.program_selmas_id = f.program_selmas_id) as g  on a.rule_year=g.rule_year and "
+    "a.dep_id=g.dep_id and a.depyr_code=g.depyr_code and a.program_id=g.program_id  where "
+    "a.rule_year='{cur_rule_year}' and   a.dep_id='{cur_dep_id}' and   "
+    "a.depyr_code='{cur_depyr_code}' order   by   "
+    "d.college,d.dep_level,a.dep_id,a.depyr_code,b.program_seq";
+
+const char programListSqlite[] =
+    "SELECT a.rule_year, a.depyr_code, b.program_seq, a.program_id, b.program_type_id, "
+    "b.program_name, b.program_engname, a.program_credit, b.program_must_sele, "
+    "b.program_memo, b.program_engmemo, b.program_note, b.program_dep_id, b.unit_level, "
+    "g.program_n, g.program_m FROM (SELECT rule_year, program_id, dep_id, depyr_code, "
+    "program_credit FROM tavo_dbase.rule_program_basic UNION SELECT rule_year, program_id, "
+    "class_id, depyr_code, program_credit FROM tavo_dbase.rule_college_use r) AS a "
+    "LEFT JOIN tavo_dbase.rule_program_basic b ON a.rule_year = b.rule_year AND "
+    "a.program_id = b.program_id LEFT JOIN tavo_dbase.sub_class AS d ON a.dep_id = d.class_id "
+    "LEFT JOIN (SELECT e.rule_year, e.dep_id, e.depyr_code, e.program_n, e.program_m, "
+    "f.program_id FROM tavo_dbase.rule_program_selmas e LEFT JOIN "
+    "tavo_dbase.rule_program_seldet f ON e.rule_year = f.rule_year AND "
+    "e.program_selmas_id = f.program_selmas_id) AS g ON a.rule_year = g.rule_year AND "
+    "a.dep_id = g.dep_id AND a.depyr_code = g.depyr_code AND a.program_id = g.program_id "
+    "WHERE a.rule_year = '{cur_rule_year}' AND a.dep_id = '{cur_dep_id}' AND "
+    "a.depyr_code = '{cur_depyr_code}' "
+    "ORDER BY d.college, d.dep_level, a.dep_id, a.depyr_code, b.program_seq";
+
+const char subjectGridTsql[] =
+    "select a.rule_year,a.program_id,a.dep_id ,a.depyr_code,e.short_name, a.program_credit, "
+    "b.general_id, b.program_type_id, b.program_name , c.ident as rel_ident , c.subject_sysno, "
+    "c.subject_level, c.subject_seme, c.subject_agree_count, case when k.must_sele='必' then "
+    "k.must_sele else c.subject_must_sele end as subject_must_sele, c.subject_seq, "
+    "c.subject_note,d.subject_eptype , d.subject_id, d.subject_name, d.subject_engname, "
+    "d.subject_credit, d.dep_id as subj_dep, d.depyr_code as subj_depyr_code, d.ident as "
+    "subj_ident, b.program_must_sele, b.program_memo,b.program_seq,b.program_note,b.unit_level "
+    ", h.subject_n,h.subject_m from( select rule_year,program_id,dep_id ,depyr_code,"
+    "program_credit from tavo_dbase..rule_program_basic union select rule_year,program_id,"
+    "class_id,depyr_code,program_credit from tavo_dbase..rule_college_use r ) as a left outer "
+    "join tavo_dbase..rule_program_basic b (nolock) on a.rule_year=b.rule_year and "
+    "a.program_id=b.program_id LEFT JOIN tavo_dbase..rule_program_relation as c (nolock) on "
+    "a.rule_year=c.rule_year and a.dep_id=c.dep_id and a.depyr_code=c.depyr_code and "
+    "a.program_id = c.program_id lEFT JOIN tavo_dbase..rule_subject AS d (nolock) ON "
+    "c.rule_year=d.rule_year and c.subject_sysno = d.subject_sysno left join "
+    "tavo_dbase..sub_class as e (nolock) on a.dep_id=e.class_id left join (select "
+    "f.rule_year, f.dep_id,f.depyr_code, f.program_id , f.subject_selmas_id, "
+    "dsel.subject_sysno,f.subject_n, f.subject_m from ( select usel.rule_year, "
+    "usel.dep_id,usel.depyr_code, usel.program_id, msel.subject_selmas_id,msel.subject_n, "
+    "msel.subject_m from ( select rule_year, dep_id,depyr_code,program_id from "
+    "tavo_dbase..rule_subject_selmas union select rule_year, class_id,depyr_code ,program_id "
+    "from tavo_dbase..rule_college_use) as usel join tavo_dbase..rule_subject_selmas msel "
+    "(nolock) on usel.rule_year=msel.rule_year and usel.program_id=msel.program_id ) as f "
+    "join tavo_dbase..rule_subject_seldet as dsel (nolock) on f.rule_year=dsel.rule_year and "
+    "f.subject_selmas_id=dsel.subject_selmas_id ) as h on a.rule_year=h.rule_year and "
+    "a.dep_id=h.dep_id and a.depyr_code=h.depyr_code and a.program_id=h.program_id and "
+    "c.subject_sysno=h.subject_sysno left join tavo_dbase..rule_program_subject_use as k on "
+    "a.rule_year=k.rule_year and a.depyr_code=k.use_depyr_code and a.program_id=k.program_id "
+    "and d.subject_sysno=k.subject_sysno where a.rule_year='{cur_rule_year}' and "
+    "a.dep_id='{cur_dep_id}' and a.depyr_code='{cur_depyr_code}' and "
+    "c.program_id='{program_id}' order by e.college,e.dep_level,b.program_id,b.program_seq "
+    ",c.subject_seq,c.subject_must_sele";
+
+const char subjectGridSqlite[] =
+    "SELECT a.rule_year, a.program_id, a.dep_id, a.depyr_code, e.short_name, a.program_credit, "
+    "b.general_id, b.program_type_id, b.program_name, c.ident AS rel_ident, c.subject_sysno, "
+    "c.subject_level, c.subject_seme, c.subject_agree_count, CASE WHEN k.must_sele = '必' THEN "
+    "k.must_sele ELSE c.subject_must_sele END AS subject_must_sele, c.subject_seq, "
+    "c.subject_note, d.subject_eptype, d.subject_id, d.subject_name, d.subject_engname, "
+    "d.subject_credit, d.dep_id AS subj_dep, d.depyr_code AS subj_depyr_code, d.ident AS "
+    "subj_ident, b.program_must_sele, b.program_memo, b.program_seq, b.program_note, "
+    "b.unit_level, h.subject_n, h.subject_m FROM (SELECT rule_year, program_id, dep_id, "
+    "depyr_code, program_credit FROM tavo_dbase.rule_program_basic UNION SELECT rule_year, "
+    "program_id, class_id, depyr_code, program_credit FROM tavo_dbase.rule_college_use r) AS a "
+    "LEFT JOIN tavo_dbase.rule_program_basic b ON a.rule_year = b.rule_year AND "
+    "a.program_id = b.program_id LEFT JOIN tavo_dbase.rule_program_relation AS c ON "
+    "a.rule_year = c.rule_year AND a.dep_id = c.dep_id AND a.depyr_code = c.depyr_code AND "
+    "a.program_id = c.program_id LEFT JOIN tavo_dbase.rule_subject AS d ON "
+    "c.rule_year = d.rule_year AND c.subject_sysno = d.subject_sysno LEFT JOIN "
+    "tavo_dbase.sub_class AS e ON a.dep_id = e.class_id LEFT JOIN (SELECT f.rule_year, "
+    "f.dep_id, f.depyr_code, f.program_id, f.subject_selmas_id, dsel.subject_sysno, "
+    "f.subject_n, f.subject_m FROM (SELECT usel.rule_year, usel.dep_id, usel.depyr_code, "
+    "usel.program_id, msel.subject_selmas_id, msel.subject_n, msel.subject_m FROM (SELECT "
+    "rule_year, dep_id, depyr_code, program_id FROM tavo_dbase.rule_subject_selmas UNION "
+    "SELECT rule_year, class_id, depyr_code, program_id FROM tavo_dbase.rule_college_use) AS "
+    "usel JOIN tavo_dbase.rule_subject_selmas msel ON usel.rule_year = msel.rule_year AND "
+    "usel.program_id = msel.program_id) AS f JOIN tavo_dbase.rule_subject_seldet AS dsel ON "
+    "f.rule_year = dsel.rule_year AND f.subject_selmas_id = dsel.subject_selmas_id) AS h ON "
+    "a.rule_year = h.rule_year AND a.dep_id = h.dep_id AND a.depyr_code = h.depyr_code AND "
+    "a.program_id = h.program_id AND c.subject_sysno = h.subject_sysno LEFT JOIN "
+    "tavo_dbase.rule_program_subject_use AS k ON a.rule_year = k.rule_year AND "
+    "a.depyr_code = k.use_depyr_code AND a.program_id = k.program_id AND "
+    "d.subject_sysno = k.subject_sysno WHERE a.rule_year = '{cur_rule_year}' AND "
+    "a.dep_id = '{cur_dep_id}' AND a.depyr_code = '{cur_depyr_code}' AND "
+    "c.program_id = '{program_id}' ORDER BY e.college, e.dep_level, b.program_id, "
+    "b.program_seq, c.subject_seq, c.subject_must_sele";
+
+// The hand-written path: one prepared statement, rows read into the same
+// result form the bridge returns.
+ResultSet runDirect(sqlite3* db, sqlite3_stmt* s) {
+    ResultSet r;
+    const int n = sqlite3_column_count(s);
+    for (int i = 0; i < n; ++i)
+        r.columns.append(QString::fromUtf8(sqlite3_column_name(s, i)));
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(s, i)) {
+            case SQLITE_INTEGER:
+                row.append(qlonglong(sqlite3_column_int64(s, i)));
+                break;
+            case SQLITE_FLOAT:
+                row.append(sqlite3_column_double(s, i));
+                break;
+            case SQLITE_NULL:
+                row.append(QVariant());
+                break;
+            default:
+                row.append(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
+                                      sqlite3_column_bytes(s, i)));
+            }
+        }
+        r.rows.append(std::move(row));
+    }
+    sqlite3_reset(s);
+    Q_UNUSED(db);
+    return r;
+}
+
+void viaBridge(benchmark::State& state, const char* tsql) {
+    Fixture& f = fixture();
+    const QString text = fill(QString::fromUtf8(tsql));
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        const ResultSet r = f.bridge->run(text);
+        rows = r.rows.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+}
+
+void handWritten(benchmark::State& state, const char* sql) {
+    Fixture& f = fixture();
+    const QByteArray text = fill(QString::fromUtf8(sql)).toUtf8();
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(f.db.get(), text.constData(), -1, &s, nullptr) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(f.db.get()));
+        return;
+    }
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        const ResultSet r = runDirect(f.db.get(), s);
+        rows = r.rows.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    sqlite3_finalize(s);
+    state.counters["rows"] = double(rows);
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(viaBridge, programList, programListTsql)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(handWritten, programList, programListSqlite)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(viaBridge, subjectGrid, subjectGridTsql)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(handWritten, subjectGrid, subjectGridSqlite)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
