@@ -29,7 +29,7 @@ private slots:
     void init() {
         SiteSettings site;
         site.databaseDir = QDir::tempPath() + QStringLiteral("/kegui-frame-unused");
-        site.backend = QStringLiteral("none");
+        site.backend = QStringLiteral("embedded"); // never logged in: nothing is opened
         dm = std::make_unique<TDM>(createBackend(site));
         window = std::make_unique<Tf_rule_bs>(*dm);
     }
