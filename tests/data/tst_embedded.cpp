@@ -1,5 +1,6 @@
 // The embedded database: what the demo holds (read in T-SQL through the
 // bridge), the login verdicts of its accounts, and how a folder is made.
+#include "data/backendfactory.h"
 #include "data/dberror.h"
 #include "data/dm.h"
 #include "data/embeddedbackend.h"
@@ -231,6 +232,45 @@ private slots:
         QCOMPARE(dm.q_tmp.fieldText(QStringLiteral("p_cname")), QStringLiteral("陳美玲"));
         dm.closeConnection();
         QVERIFY(!dm.isConnected());
+    }
+
+    void siteSettingsChooseTheBackend_data() {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("dir");
+        QTest::addColumn<QString>("odbc");
+        QTest::addColumn<QString>("made"); // class name, or empty for a refusal
+        QTest::newRow("embedded") << QStringLiteral("embedded") << QStringLiteral("/data/x")
+                                  << QString() << QStringLiteral("kegui::EmbeddedBackend");
+        QTest::newRow("odbc") << QStringLiteral("odbc") << QString() << QStringLiteral("DSN=kegui")
+                              << QStringLiteral("kegui::OdbcBackend");
+        QTest::newRow("odbc without connection")
+            << QStringLiteral("odbc") << QString() << QString() << QString();
+        QTest::newRow("unknown") << QStringLiteral("remote") << QString() << QString() << QString();
+    }
+    void siteSettingsChooseTheBackend() {
+        QFETCH(QString, backend);
+        QFETCH(QString, dir);
+        QFETCH(QString, odbc);
+        QFETCH(QString, made);
+        SiteSettings site;
+        site.backend = backend;
+        site.databaseDir = dir;
+        site.odbcConnectionString = odbc;
+        if (made.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(DbError, createBackend(site));
+            return;
+        }
+        const std::unique_ptr<Backend> made_ = createBackend(site);
+        QCOMPARE(QString::fromLatin1(made_->metaObject()->className()), made);
+        if (const auto* embedded = qobject_cast<const EmbeddedBackend*>(made_.get()))
+            QCOMPARE(embedded->databaseDir(), dir);
+    }
+
+    void emptyFolderSettingMeansTheUsersDataFolder() {
+        SiteSettings site;
+        const std::unique_ptr<Backend> backend = createBackend(site);
+        QCOMPARE(qobject_cast<EmbeddedBackend*>(backend.get())->databaseDir(),
+                 SiteSettings::defaultDatabaseDir());
     }
 
     void folderWithoutDatabaseRefusesLogin() {
