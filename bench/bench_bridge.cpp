@@ -206,6 +206,21 @@ void viaBridge(benchmark::State& state, const char* tsql) {
     state.counters["rows"] = double(rows);
 }
 
+// Every run a text the bridge has not seen: translation and preparation
+// included, as for a statement sent once.
+void viaBridgeUncached(benchmark::State& state, const char* tsql) {
+    Fixture& f = fixture();
+    const QString text = fill(QString::fromUtf8(tsql));
+    qsizetype rows = 0;
+    qint64 n = 0;
+    for (auto _ : state) {
+        const ResultSet r = f.bridge->run(text + QStringLiteral(" -- ") + QString::number(++n));
+        rows = r.rows.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+}
+
 void handWritten(benchmark::State& state, const char* sql) {
     Fixture& f = fixture();
     const QByteArray text = fill(QString::fromUtf8(sql)).toUtf8();
@@ -227,8 +242,10 @@ void handWritten(benchmark::State& state, const char* sql) {
 } // namespace
 
 BENCHMARK_CAPTURE(viaBridge, programList, programListTsql)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(viaBridgeUncached, programList, programListTsql)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(handWritten, programList, programListSqlite)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(viaBridge, subjectGrid, subjectGridTsql)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(viaBridgeUncached, subjectGrid, subjectGridTsql)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(handWritten, subjectGrid, subjectGridSqlite)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {

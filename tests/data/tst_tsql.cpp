@@ -195,14 +195,14 @@ private slots:
     }
 
     void todayInStyle11() {
-        const QString expected =
-            QDate::currentDate().toString(QStringLiteral("yy/MM/dd")) + QStringLiteral("  ");
+        auto style11 = [](const QDate& d) -> QString {
+            return d.toString(QStringLiteral("yy/MM/dd")) + QStringLiteral("  ");
+        };
+        const QDate before = QDate::currentDate();
         const QString got =
             rows(QStringLiteral("select convert(char(10),getdate(),11) as prt_date"));
-        // Around midnight the date may move on between the two readings.
-        if (got != expected)
-            QCOMPARE(got, QDate::currentDate().toString(QStringLiteral("yy/MM/dd")) +
-                              QStringLiteral("  "));
+        // Around midnight the date may move on between the readings.
+        QVERIFY2(got == style11(before) || got == style11(QDate::currentDate()), qPrintable(got));
     }
 
     void roleQuery() {
