@@ -190,10 +190,13 @@ void LoginPage::ColorButton9Click() {
     session.user_ident = dm.q_tmp.fieldText(QStringLiteral("ident"));
     session.user_cname = dm.q_tmp.fieldText(QStringLiteral("p_cname"));
 
-    // Every row overwrites the one before: the last row decides. No row keeps
-    // what an earlier login set.
+    // Every row overwrites the one before: the last row decides. A person
+    // without role rows gets no role, never the one of whoever logged in
+    // before in this run.
     dm.runQuery(dm.q_tmp,
                 QStringLiteral("exec REDERE_RO..tavo_role_query 0,") + session.user_ident);
+    session.user_is_admin.clear();
+    session.user_role_name.clear();
     for (dm.q_tmp.first(); !dm.q_tmp.eof(); dm.q_tmp.next()) {
         const QString role = dm.q_tmp.fieldText(QStringLiteral("role_name"));
         if (role == QStringLiteral("課務組") || role == QStringLiteral("程式設計員")) {

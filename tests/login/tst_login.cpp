@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 using namespace kegui;
 using namespace kegui::test;
@@ -340,7 +341,8 @@ private slots:
         QCOMPARE(app.session().user_role_name, roleName);
     }
 
-    void noRoleRowKeepsTheEarlierLogin() {
+    // The role of whoever logged in before in the same run is not passed on.
+    void noRoleRowGivesNoRole() {
         AppFixture app;
         const auto person = AppFixture::accountWithRole(QStringLiteral("課務系統使用人員"));
         app.sql(QStringLiteral("delete from redere_ro..prog_role_member where user_ident=(select "
@@ -350,8 +352,12 @@ private slots:
         click(app.window().ColorButton13);
         QVERIFY(app.login(person.account));
         QCOMPARE(app.session().user_cname, person.name);
-        QCOMPARE(app.session().user_is_admin, QStringLiteral("true"));
-        QCOMPARE(app.session().user_role_name, QStringLiteral("課務組"));
+        QCOMPARE(app.session().user_is_admin, QString());
+        QCOMPARE(app.session().user_role_name, QString());
+        // Without an assistant's role no unit is offered.
+        click(app.window().contextPanel->btn_supper);
+        QCOMPARE(app.prompt().texts(), QStringList{QStringLiteral("無助理權限資料!!請洽課務組!!")});
+        QCOMPARE(app.window().contextPanel->tree->topLevelItemCount(), 0);
     }
 
     void cancelClosesTheWindow() {
