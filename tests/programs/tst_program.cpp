@@ -4,6 +4,9 @@
 #include "app/stringgrid.h"
 #include "login/editpanel.h"
 #include "programs/programbasicpage.h"
+#include "reports/reportpage.h"
+#include "rules/subjectdetailpage.h"
+#include "rules/subjectselpage.h"
 #include "support/fixture.h"
 
 #include <QApplication>
@@ -163,6 +166,14 @@ private slots:
         QCOMPARE(sheet.page->e_program_type_id->currentText(), QStringLiteral("2:核心學程"));
         QCOMPARE(sheet.page->prg_found(), QStringLiteral("true"));
         QCOMPARE(sheet.page->prg_mode(), 0);
+        // The four program choosers list the same programs as id:name.
+        Tf_rule_bs& window = sheet.fixture().window();
+        for (QComboBox* chooser :
+             {window.subjectDetailPage->cmb_program_id, window.subjectDetailPage->cmb_desg_program,
+              window.subjectSelPage->cmb_program_sel, window.reportPage->cmb_bs_prt}) {
+            QCOMPARE(chooser->count(), 2);
+            QCOMPARE(chooser->itemText(0), newest + QStringLiteral(":乙學程"));
+        }
     }
 
     void unitWithoutProgramsRefusesUpdateAndDelete() {
