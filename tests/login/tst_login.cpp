@@ -122,6 +122,7 @@ private slots:
         QCOMPARE(sent, expected);
         for (const QString& text : app.dm().statementLog())
             QVERIFY(!text.contains(AppFixture::password));
+        QCOMPARE(app.dm().dcom1().password, QString()); // not kept after the handshake
     }
 
     void everyDemoAccountLogsIn_data() {
