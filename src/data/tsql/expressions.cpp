@@ -421,7 +421,7 @@ Translator::Expr Translator::conversion(bool isCast) {
     if (peek().kind != Token::Kind::Word)
         syntaxError();
     const QString typeName = peek().text.toLower();
-    ConvertTarget target;
+    ConvertTarget target = ConvertTarget::Int;
     int length = 0;
     int scale = 0;
     if (typeName == u"decimal" || typeName == u"numeric") {
