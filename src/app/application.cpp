@@ -23,8 +23,8 @@ void applyStandardFonts() {
 
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv) {
+    // No display name: the platform would append it to every window caption.
     setApplicationName(QStringLiteral("kegui"));
-    setApplicationDisplayName(QStringLiteral("Kegui"));
     setApplicationVersion(QStringLiteral(KEGUI_VERSION));
     applyStandardFonts();
 }

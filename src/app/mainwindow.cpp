@@ -192,8 +192,12 @@ QString Tf_rule_bs::statusPanel(int index) const {
 }
 
 void Tf_rule_bs::setTabShown(QWidget* page, bool shown) {
-    if (QTabWidget* tabs = pageControlOf(page))
+    if (QTabWidget* tabs = pageControlOf(page)) {
+        // Hiding the current tab moves the page control on by itself; that is
+        // not the user choosing a page, so the change handlers stay quiet.
+        const QSignalBlocker quiet(tabs);
         tabs->setTabVisible(tabs->indexOf(page), shown);
+    }
 }
 
 bool Tf_rule_bs::isTabShown(QWidget* page) {
@@ -244,6 +248,9 @@ void Tf_rule_bs::ColorButton13Click() {
 
     p_get->hide();
     contextPanel->hide();
+    // A click on a node that is no unit hides the whole page control; the
+    // login page must still be reachable after logging out.
+    Page_bs->show();
     programDepPage->p_program_dep->hide();
     subjectDetailPage->p_desg->hide();
 

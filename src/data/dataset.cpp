@@ -67,9 +67,21 @@ QDateTime Dataset::fieldDateTime(const QString& column) const {
     const QVariant value = field(column);
     if (value.isNull())
         return {};
-    QDateTime stamp = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().startOfDay();
+    // SQL Server sends "yyyy-MM-dd HH:mm:ss.zzz"; date-only columns as "yyyy-MM-dd".
+    const QString text = value.toString().trimmed();
+    QDateTime stamp = QDateTime::fromString(text, Qt::ISODateWithMs);
+    for (const QString& form :
+         {QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd HH:mm:ss"),
+          QStringLiteral("yyyy-MM-dd HH:mm")})
+        if (!stamp.isValid())
+            stamp = QDateTime::fromString(text, form);
     if (!stamp.isValid())
-        stamp = QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (const QDate day = QDate::fromString(text, Qt::ISODate); day.isValid())
+            stamp = day.startOfDay();
     if (!stamp.isValid())
         throw DbError(QStringLiteral("'%1' is not a valid date and time").arg(value.toString()));
     return stamp;

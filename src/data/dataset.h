@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 namespace kegui {
 
@@ -20,10 +21,14 @@ public:
     const ResultSet& result() const { return m_result; }
 
     int recordCount() const { return int(m_result.rows.size()); }
-    void first() { m_row = 0; }
+    void first() {
+        m_row = 0;
+        scrolled();
+    }
     void next() {
         if (m_row < recordCount())
             ++m_row;
+        scrolled();
     }
     bool eof() const { return m_row >= recordCount(); }
     int recNo() const { return m_row; }
@@ -37,14 +42,23 @@ public:
     QDateTime fieldDateTime(const QString& column) const;
     bool fieldIsNull(const QString& column) const;
 
+    // Runs each time the dataset arrives on a record: after a query that
+    // returned rows, after first() and after next().
+    void setAfterScroll(std::function<void()> hook) { m_afterScroll = std::move(hook); }
+
 private:
     friend class TDM;
     void reset(const QString& text);
+    void scrolled() {
+        if (m_afterScroll && !eof())
+            m_afterScroll();
+    }
 
     QString m_name;
     QString m_text;
     ResultSet m_result;
     int m_row = 0;
+    std::function<void()> m_afterScroll;
 };
 
 } // namespace kegui

@@ -35,6 +35,7 @@ void TDM::runQuery(Dataset& dataset, const QString& text) {
         throw;
     }
     busy(false);
+    dataset.scrolled();
 }
 
 void TDM::runCommand(Dataset& dataset, const QString& text) {

@@ -7,11 +7,16 @@
 #include "login/loginpage.h"
 #include "programs/lineagepage.h"
 #include "programs/programbasicpage.h"
+#include "programs/programdeppage.h"
 #include "reports/reportpage.h"
+#include "rules/rulebasicpage.h"
+#include "rules/subjectdetailpage.h"
 #include "support/harness.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -88,6 +93,13 @@ private slots:
         window->programBasicPage->adg_program->setCell(3, 1, QStringLiteral("基礎科學學程"));
         window->setStatusPanel(1, QStringLiteral("PHYS:PHYS11000001:王小明"));
         window->session().user_cname = QStringLiteral("王小明");
+        window->programDepPage->p_program_dep->show();
+        window->subjectDetailPage->p_desg->show();
+        window->subjectDetailPage->adg_bs_det->setCell(2, 1, QStringLiteral("微積分"));
+        window->ruleBasicPage->e_graduate_credit->setText(QStringLiteral("132"));
+        window->ruleBasicPage->e_bs_must_credit->setText(QStringLiteral("20"));
+        window->ruleBasicPage->e_rule_memo->setPlainText(QStringLiteral("畢業前須修滿學分"));
+        window->Page_bs->hide(); // the last tree click was on a node that is no unit
 
         test::click(window->ColorButton13);
 
@@ -99,6 +111,16 @@ private slots:
         QVERIFY(window->contextPanel->login_depyr_code->text().isEmpty());
         QCOMPARE(window->contextPanel->tree->topLevelItemCount(), 0);
         QVERIFY(window->programBasicPage->adg_program->cell(3, 1).isEmpty());
+        QVERIFY(window->subjectDetailPage->adg_bs_det->cell(2, 1).isEmpty());
+        QVERIFY(window->programDepPage->p_program_dep->isHidden());
+        QVERIFY(window->subjectDetailPage->p_desg->isHidden());
+        QCOMPARE(window->ruleBasicPage->e_graduate_credit->text(), QStringLiteral("128"));
+        QCOMPARE(window->ruleBasicPage->e_bs_must_credit->text(), QStringLiteral("0"));
+        QCOMPARE(window->ruleBasicPage->e_bs_general_credit->text(), QStringLiteral("0"));
+        QVERIFY(window->ruleBasicPage->e_rule_memo->toPlainText().isEmpty());
+        // The login page can be reached again.
+        QVERIFY(!window->Page_bs->isHidden());
+        QCOMPARE(window->Page_bs->currentWidget(), window->loginPage);
         // Left as they were: the next login overwrites them.
         QCOMPARE(window->loginPage->e_account->text(), QStringLiteral("staff"));
         QCOMPARE(window->contextPanel->e_rule_year->count(), 2);
@@ -108,10 +130,44 @@ private slots:
         QVERIFY(prompt.shown().isEmpty());
     }
 
-    void lineagePageLoadsNothing() {
+    void programSubPages() {
+        ProgramDepPage* dep = window->programDepPage;
+        dep->e_prg_credit->setText(QStringLiteral("3"));
+        dep->e_prg_ident->setText(QStringLiteral("1150000012"));
         dm->clearStatementLog();
+
         window->Page_prg->setCurrentWidget(window->lineagePage);
         QVERIFY(dm->statementLog().isEmpty());
+        QCOMPARE(dep->e_prg_credit->text(), QStringLiteral("3"));
+
+        // Choosing the applicable-department sheet starts from a cleared panel.
+        window->Page_prg->setCurrentWidget(dep);
+        QCOMPARE(dep->e_prg_credit->text(), QStringLiteral("0"));
+        QVERIFY(dep->e_prg_ident->text().isEmpty());
+    }
+
+    void pageChangesShowTheChineseRuleTexts_data() {
+        QTest::addColumn<bool>("rulePages");
+        QTest::newRow("Page_bs") << false;
+        QTest::newRow("desg_bs_page") << true;
+    }
+    void pageChangesShowTheChineseRuleTexts() {
+        QFETCH(bool, rulePages);
+        RuleBasicPage* basic = window->ruleBasicPage;
+        QTabWidget* tabs = rulePages ? window->desg_bs_page : window->Page_bs;
+        Tf_rule_bs::setTabShown(window->tabProgram, true);
+        Tf_rule_bs::setTabShown(window->tabBs, true);
+        basic->setRadioGroup1Index(1);
+        QVERIFY(basic->GroupBox3->isHidden());
+
+        // Hiding the current tab moves the page control, but nobody chose a page.
+        Tf_rule_bs::setTabShown(tabs->widget(0), false);
+        QCOMPARE(basic->radioGroup1Index(), 1);
+
+        tabs->setCurrentIndex(2);
+        QCOMPARE(basic->radioGroup1Index(), 0);
+        QVERIFY(!basic->GroupBox3->isHidden());
+        QVERIFY(basic->GroupBox14->isHidden());
     }
 };
 

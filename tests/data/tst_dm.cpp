@@ -177,6 +177,70 @@ private slots:
             QCOMPARE(fx.dm->q_tmp.fieldInt(column), integer);
     }
 
+    void walkingRowsRunsTheRowHook() {
+        Fixture fx;
+        Dataset& rows = fx.dm->q_det_prt;
+        fx.server->rows =
+            table({QStringLiteral("subject_name"), QStringLiteral("credit"),
+                   QStringLiteral("update_date")},
+                  {{QStringLiteral("微積分"), 3.0, QStringLiteral("2024-05-01 10:20:30.123")},
+                   {QStringLiteral("普通物理"), QVariant(), QVariant()}});
+        QStringList seen;
+        rows.setAfterScroll([&] { seen << rows.fieldText(QStringLiteral("subject_name")); });
+
+        fx.dm->runQuery(rows, QStringLiteral("select ..."));
+        QCOMPARE(seen, QStringList{QStringLiteral("微積分")}); // opened on the first record
+        QCOMPARE(rows.fieldText(QStringLiteral("credit")), QStringLiteral("3"));
+        QCOMPARE(rows.fieldDouble(QStringLiteral("CREDIT")), 3.0);
+        QCOMPARE(rows.fieldDateTime(QStringLiteral("update_date")),
+                 QDateTime(QDate(2024, 5, 1), QTime(10, 20, 30, 123)));
+
+        QStringList walked;
+        for (rows.first(); !rows.eof(); rows.next())
+            walked << rows.fieldText(QStringLiteral("subject_name"));
+        QCOMPARE(walked, (QStringList{QStringLiteral("微積分"), QStringLiteral("普通物理")}));
+        QCOMPARE(seen.size(), 3); // open, first, next; the end of data is no record
+        rows.next();
+        QVERIFY(rows.eof());
+
+        rows.first();
+        rows.next();
+        QCOMPARE(rows.fieldDouble(QStringLiteral("credit")), 0.0);
+        QVERIFY(rows.fieldDateTime(QStringLiteral("update_date")).isNull());
+
+        fx.dm->runCommand(rows, QStringLiteral("delete t"));
+        QCOMPARE(seen.size(), 5); // a command brings no record
+    }
+
+    void dateTimeTexts_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QDateTime>("expected");
+        const QDate day(2024, 5, 1);
+        QTest::newRow("server") << QVariant(QStringLiteral("2024-05-01 10:20:30.123"))
+                                << QDateTime(day, QTime(10, 20, 30, 123));
+        QTest::newRow("seconds") << QVariant(QStringLiteral("2024-05-01 10:20:30"))
+                                 << QDateTime(day, QTime(10, 20, 30));
+        QTest::newRow("iso") << QVariant(QStringLiteral("2024-05-01T10:20:30"))
+                             << QDateTime(day, QTime(10, 20, 30));
+        QTest::newRow("date only")
+            << QVariant(QStringLiteral("2024-05-01")) << QDateTime(day, QTime(0, 0));
+        QTest::newRow("typed") << QVariant(QDateTime(day, QTime(8, 0)))
+                               << QDateTime(day, QTime(8, 0));
+        QTest::newRow("not a date") << QVariant(QStringLiteral("115")) << QDateTime();
+    }
+    void dateTimeTexts() {
+        QFETCH(QVariant, value);
+        QFETCH(QDateTime, expected);
+        Fixture fx;
+        fx.server->rows = table({QStringLiteral("create_date")}, {{value}});
+        fx.dm->runQuery(fx.dm->q_tmp, QStringLiteral("select create_date"));
+        if (expected.isValid())
+            QCOMPARE(fx.dm->q_tmp.fieldDateTime(QStringLiteral("create_date")), expected);
+        else
+            QVERIFY_THROWS_EXCEPTION(DbError,
+                                     fx.dm->q_tmp.fieldDateTime(QStringLiteral("create_date")));
+    }
+
     void unknownColumnIsAnError() {
         Fixture fx;
         fx.server->rows = table({QStringLiteral("a")}, {{1}});
