@@ -112,13 +112,23 @@ Tf_rule_bs::Tf_rule_bs(TDM& dm, QWidget* parent)
     connect(btn_get, &QPushButton::clicked, contextPanel, &ContextPanel::btn_getClick);
     connect(contextPanel->e_rule_year, &QComboBox::activated, this, &Tf_rule_bs::e_rule_yearChange);
 
+    // The hour-glass while a statement runs.
+    m_dm.setBusyHook([](bool on) {
+        if (on)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
+
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
     FormCreate();
 }
 
-Tf_rule_bs::~Tf_rule_bs() = default;
+Tf_rule_bs::~Tf_rule_bs() {
+    m_dm.setBusyHook({});
+}
 
 QWidget* Tf_rule_bs::buildProgramTab() {
     tabProgram = new QWidget(this);

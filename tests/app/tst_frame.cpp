@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 #include "app/stringgrid.h"
 #include "data/backendfactory.h"
+#include "data/dberror.h"
 #include "data/dm.h"
 #include "login/contextpanel.h"
 #include "login/loginpage.h"
@@ -15,6 +16,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -128,6 +130,11 @@ private slots:
         QCOMPARE(window->session().user_cname, QStringLiteral("王小明"));
         QVERIFY(!dm->isConnected());
         QVERIFY(prompt.shown().isEmpty());
+    }
+
+    void failedStatementGivesTheCursorBack() {
+        QVERIFY_THROWS_EXCEPTION(DbError, dm->runQuery(dm->q_tmp, QStringLiteral("select 1")));
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     void programSubPages() {
