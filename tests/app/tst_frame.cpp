@@ -12,6 +12,7 @@
 #include "reports/reportpage.h"
 #include "rules/rulebasicpage.h"
 #include "rules/subjectdetailpage.h"
+#include "support/fixture.h"
 #include "support/harness.h"
 
 #include <QComboBox>
@@ -25,6 +26,18 @@
 #include <QTreeWidget>
 
 using namespace kegui;
+
+namespace {
+
+bool gridIsEmpty(const StringGrid* grid) {
+    for (int row = 0; row < grid->rowCount(); ++row)
+        for (int column = 0; column < grid->columnCount(); ++column)
+            if (!grid->cell(column, row).isEmpty())
+                return false;
+    return true;
+}
+
+} // namespace
 
 class FrameTest : public QObject {
     Q_OBJECT
@@ -130,6 +143,41 @@ private slots:
         QCOMPARE(window->session().user_cname, QStringLiteral("王小明"));
         QVERIFY(!dm->isConnected());
         QVERIFY(prompt.shown().isEmpty());
+    }
+
+    void yearChangeThenLogOutAndInAgain() {
+        test::AppFixture fx;
+        Tf_rule_bs& w = fx.window();
+        ContextPanel& panel = *w.contextPanel;
+        QVERIFY(fx.loginAsAdmin());
+        QVERIFY(fx.chooseUnit(QStringLiteral("MAT_115B0001"), QStringLiteral("115")));
+        QVERIFY(!gridIsEmpty(w.programBasicPage->adg_program));
+
+        // Another year picked in the box rebuilds the tree at once.
+        w.subjectDetailPage->p_desg->show();
+        const int index = panel.e_rule_year->findText(QStringLiteral("114"));
+        QVERIFY(index >= 0);
+        panel.e_rule_year->setCurrentIndex(index);
+        fx.dm().clearStatementLog();
+        test::act([&] { emit panel.e_rule_year->activated(index); });
+        QCOMPARE(fx.session().cur_rule_year, QStringLiteral("114"));
+        QCOMPARE(fx.dm().statementLog().size(), 1);
+        QVERIFY(fx.dm().statementLog().first().contains(QLatin1String("d1.year='114'")));
+        QVERIFY(panel.tree->topLevelItemCount() > 0);
+        QVERIFY(w.subjectDetailPage->p_desg->isHidden());
+
+        QVERIFY(fx.chooseUnit(QStringLiteral("MAT_115B0001"), QStringLiteral("115")));
+        test::click(w.ColorButton13);
+        QVERIFY(!fx.dm().isConnected());
+        QVERIFY(fx.loginAsAdmin());
+        QVERIFY(fx.dm().isConnected());
+        QCOMPARE(panel.tree->topLevelItemCount(), 0);
+        QCOMPARE(panel.login_college->count() + panel.login_dep->count() +
+                     panel.login_class->count(),
+                 0);
+        QVERIFY(gridIsEmpty(w.programBasicPage->adg_program));
+        QVERIFY(gridIsEmpty(w.subjectDetailPage->adg_bs_det));
+        QVERIFY(fx.prompt().shown().isEmpty());
     }
 
     void failedStatementGivesTheCursorBack() {
