@@ -8,39 +8,69 @@
 #include "rules/addsubjectdialog.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QTextStream>
 #include <QTimer>
 #include <memory>
 
-int main(int argc, char** argv) {
-    kegui::Application app(argc, argv);
+namespace {
 
-    QCommandLineParser options;
-    options.setApplicationDescription(
-        QStringLiteral("Kegui: course rules of undergraduate programs"));
-    options.addHelpOption();
-    options.addVersionOption();
-    const QCommandLineOption backendOption(
-        QStringLiteral("backend"), QStringLiteral("Where the data lives: embedded or odbc."),
-        QStringLiteral("kind"));
-    const QCommandLineOption databaseOption(
+struct Options {
+    QCommandLineParser parser;
+    const QCommandLineOption backend{QStringLiteral("backend"),
+                                     QStringLiteral("Where the data lives: embedded or odbc."),
+                                     QStringLiteral("kind")};
+    const QCommandLineOption database{
         QStringLiteral("database"),
         QStringLiteral("Folder of the embedded database (created with demo data if empty)."),
-        QStringLiteral("dir"));
-    const QCommandLineOption odbcOption(QStringLiteral("odbc"),
-                                        QStringLiteral("ODBC connection string of the SQL Server."),
-                                        QStringLiteral("connection"));
-    options.addOptions({backendOption, databaseOption, odbcOption});
-    options.process(app);
+        QStringLiteral("dir")};
+    const QCommandLineOption odbc{QStringLiteral("odbc"),
+                                  QStringLiteral("ODBC connection string of the SQL Server."),
+                                  QStringLiteral("connection")};
+
+    Options() {
+        parser.setApplicationDescription(
+            QStringLiteral("Kegui: course rules of undergraduate programs"));
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addOptions({backend, database, odbc});
+    }
+};
+
+// Help and version are plain text: they must work where no display is.
+bool asksForTextOnly(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArrayView arg(argv[i]);
+        if (arg == "-h" || arg == "-?" || arg == "--help" || arg == "--help-all" || arg == "-v" ||
+            arg == "--version")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (asksForTextOnly(argc, argv)) {
+        QCoreApplication core(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("kegui"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(KEGUI_VERSION));
+        Options().parser.process(core); // prints and exits
+        return 0;
+    }
+
+    kegui::Application app(argc, argv);
+    Options options;
+    options.parser.process(app);
 
     kegui::SiteSettings site = kegui::SiteSettings::load();
-    if (options.isSet(backendOption))
-        site.backend = options.value(backendOption);
-    if (options.isSet(databaseOption))
-        site.databaseDir = options.value(databaseOption);
-    if (options.isSet(odbcOption)) {
+    if (options.parser.isSet(options.backend))
+        site.backend = options.parser.value(options.backend);
+    if (options.parser.isSet(options.database))
+        site.databaseDir = options.parser.value(options.database);
+    if (options.parser.isSet(options.odbc)) {
         site.backend = QStringLiteral("odbc");
-        site.odbcConnectionString = options.value(odbcOption);
+        site.odbcConnectionString = options.parser.value(options.odbc);
     }
 
     // First start on the embedded database: make the demo university and say,
