@@ -242,6 +242,43 @@ private slots:
         QCOMPARE(page.panel->mode, 0);
     }
 
+    // Each panel keeps its own snapshot: updating and cancelling on another
+    // panel writes nothing into the program panel.
+    void otherPanelsLeaveTheProgramPanelAlone_data() {
+        QTest::addColumn<QString>("prefix");
+        for (const char* prefix : {"det_", "sel_", "dep_", "grp_"})
+            QTest::newRow(prefix) << QString::fromLatin1(prefix);
+    }
+    void otherPanelsLeaveTheProgramPanelAlone() {
+        QFETCH(QString, prefix);
+        AppFixture fx;
+        QVERIFY(fx.loginAsAdmin());
+        QVERIFY(fx.chooseUnit(QStringLiteral("MAT_115B0001"), QStringLiteral("115")));
+        EditPanel* programs = panelOf(fx.window(), QString());
+        const auto programTexts = [programs] {
+            QStringList all;
+            for (const QWidget* field : programs->fields().remember)
+                all << EditPanel::text(field);
+            return all;
+        };
+        const QStringList before = programTexts();
+        QVERIFY(!before.first().isEmpty()); // a program is shown
+
+        EditPanel* panel = panelOf(fx.window(), prefix);
+        panel->found = QStringLiteral("true");
+        panel->sameUnit = QStringLiteral("true");
+        click(button(fx, prefix, "upd"));
+        QCOMPARE(panel->mode, 2);
+        for (QWidget* field : panel->fields().open)
+            if (qobject_cast<QLineEdit*>(field))
+                EditPanel::setText(field, QStringLiteral("9"));
+        click(button(fx, prefix, "cls"));
+        QCOMPARE(panel->mode, 0);
+        QCOMPARE(programTexts(), before);
+        QCOMPARE(programs->mode, 0);
+        QVERIFY(EditPanel::isClosed(fx.window().programBasicPage->e_program_name));
+    }
+
     void subjectChoiceUpdateWithoutGroup() {
         AppFixture fx;
         QVERIFY(fx.loginAsAdmin());
