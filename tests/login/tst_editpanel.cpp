@@ -65,6 +65,13 @@ class EditPanelTest : public QObject {
             QTest::newRow(*prefix ? prefix : "prg") << QString::fromLatin1(prefix);
     }
 
+    // Every panel but the program panel.
+    void addOtherPanels() {
+        QTest::addColumn<QString>("prefix");
+        for (const char* prefix : {"det_", "sel_", "dep_", "grp_"})
+            QTest::newRow(prefix) << QString::fromLatin1(prefix);
+    }
+
     ColorButton* button(AppFixture& fx, const QString& prefix, const char* name) {
         return fx.find<ColorButton>(prefix + QLatin1String("btn_") + QLatin1String(name));
     }
@@ -111,6 +118,30 @@ private slots:
         QCOMPARE(panel->mode, 0);
         QCOMPARE(fx.prompt().texts(), QStringList({QStringLiteral("目前無刪除資料!!")}));
         QVERIFY(button(fx, prefix, "del")->isEnabled());
+    }
+
+    // A delete waits for confirm or cancel with every field still closed.
+    void deleteKeepsTheFieldsClosed_data() { addOtherPanels(); }
+    void deleteKeepsTheFieldsClosed() {
+        QFETCH(QString, prefix);
+        AppFixture fx;
+        QVERIFY(fx.loginAsAdmin());
+        QVERIFY(fx.chooseUnit(QStringLiteral("MAT_115B0001"), QStringLiteral("115")));
+        EditPanel* panel = panelOf(fx.window(), prefix);
+        panel->found = QStringLiteral("true");
+        fx.prompt().clear();
+        click(button(fx, prefix, "del"));
+        QCOMPARE(panel->mode, 3);
+        QCOMPARE(fx.prompt().texts(), QStringList());
+        for (const QWidget* field : panel->fields().readOnly + panel->fields().disable)
+            QVERIFY2(EditPanel::isClosed(field), qPrintable(field->objectName()));
+        for (const char* name : {"add", "upd", "del"})
+            QVERIFY(!button(fx, prefix, name)->isEnabled());
+        QVERIFY(button(fx, prefix, "sure")->isEnabled());
+        click(button(fx, prefix, "cls"));
+        QCOMPARE(panel->mode, 0);
+        QVERIFY(button(fx, prefix, "del")->isEnabled());
+        QVERIFY(!button(fx, prefix, "cls")->isEnabled());
     }
 
     void gridClickWhileAddingIsRefused_data() { addPanels(); }
@@ -244,11 +275,7 @@ private slots:
 
     // Each panel keeps its own snapshot: updating and cancelling on another
     // panel writes nothing into the program panel.
-    void otherPanelsLeaveTheProgramPanelAlone_data() {
-        QTest::addColumn<QString>("prefix");
-        for (const char* prefix : {"det_", "sel_", "dep_", "grp_"})
-            QTest::newRow(prefix) << QString::fromLatin1(prefix);
-    }
+    void otherPanelsLeaveTheProgramPanelAlone_data() { addOtherPanels(); }
     void otherPanelsLeaveTheProgramPanelAlone() {
         QFETCH(QString, prefix);
         AppFixture fx;
