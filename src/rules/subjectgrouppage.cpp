@@ -1,17 +1,28 @@
 #include "subjectgrouppage.h"
 
 #include "app/colorbutton.h"
+#include "app/prompt.h"
 #include "app/stringgrid.h"
+#include "data/dm.h"
+#include "data/session.h"
+#include "data/textutil.h"
 #include "login/editpanel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace kegui {
 namespace {
+
+const QString lfcr = QStringLiteral("\n\r");
+
+QString q(const QString& text) {
+    return quote_sql_text(text);
+}
 
 QLineEdit* edit(const char* name, QWidget* parent) {
     auto* made = new QLineEdit(parent);
@@ -102,6 +113,10 @@ void SubjectGroupPage::buildPanel() {
     connect(grp_btn_del, &QPushButton::clicked, this, &SubjectGroupPage::grp_btn_delClick);
     connect(grp_btn_sure, &QPushButton::clicked, this, &SubjectGroupPage::grp_btn_sureClick);
     connect(grp_btn_cls, &QPushButton::clicked, this, &SubjectGroupPage::grp_btn_clsClick);
+    connect(btn_group_upClick, &QPushButton::clicked, this,
+            &SubjectGroupPage::btn_group_upClickClick);
+    connect(btn_group_down, &QPushButton::clicked, this, &SubjectGroupPage::btn_group_downClick);
+    connect(group_btn_save, &QPushButton::clicked, this, &SubjectGroupPage::group_btn_saveClick);
     // This grid shows a row on a double click.
     connect(adg_group, &StringGrid::dblClickCell, this, &SubjectGroupPage::adg_groupDblClickCell);
 }
@@ -127,23 +142,87 @@ void SubjectGroupPage::buildPanelState() {
     panel->finish();
 }
 
+int SubjectGroupPage::grp_mode() const {
+    return panel->mode;
+}
+const QString& SubjectGroupPage::grp_found() const {
+    return panel->found;
+}
+const QString& SubjectGroupPage::grp_edit_id() const {
+    return panel->editKey;
+}
+
 void SubjectGroupPage::clearPanel() {
     panel->clearStep();
 }
 
-void SubjectGroupPage::loadGroups() {
-    // load_group_list, query_newest_group and show_group come with the
-    // subject-group feature.
+QString SubjectGroupPage::unitCondition() const {
+    return QStringLiteral("rule_year='") % q(session.cur_rule_year) %
+           QStringLiteral("' and dep_id='") % q(session.cur_dep_id) %
+           QStringLiteral("' and depyr_code='") % q(session.cur_depyr_code) % QStringLiteral("'");
 }
 
-void SubjectGroupPage::show_group(const QString& /*groupId*/) {
-    // Filled with the subject-group feature; ends idle like every show-row step.
+void SubjectGroupPage::loadGroups() {
+    load_group_list();
+    showNewestGroup();
+}
+
+void SubjectGroupPage::load_group_list() {
+    dm.runQuery(dm.q_group,
+                QStringLiteral("select *   from  tavo_dbase..rule_subject_group  where ") %
+                    unitCondition() % QStringLiteral(" order by group_seq"));
+    Dataset& rows = dm.q_group;
+    adg_group->clearCells();
+    adg_group->setRowCount(rows.recordCount() + 1);
+    adg_group->setHeaders({QStringLiteral("課群/學群序號"), QStringLiteral("課群/學群代碼"),
+                           QStringLiteral("課群/學群名稱"), QStringLiteral("課群/學群英文")});
+    rows.first();
+    for (int row = 1; row <= rows.recordCount(); ++row, rows.next()) {
+        adg_group->setCell(0, row, rows.fieldText(QStringLiteral("group_seq")));
+        adg_group->setCell(1, row, rows.fieldText(QStringLiteral("subject_group_id")));
+        adg_group->setCell(2, row, rows.fieldText(QStringLiteral("subject_group_name")));
+        adg_group->setCell(3, row, rows.fieldText(QStringLiteral("subject_group_ename")));
+    }
+    adg_group->fitColumns();
+}
+
+QString SubjectGroupPage::query_newest_group() {
+    dm.runQuery(dm.q_agroup, QStringLiteral("select max(isnull(subject_group_id,0)) as "
+                                            "str_subject_group_id  from  "
+                                            "tavo_dbase..rule_subject_group where ") %
+                                 unitCondition());
+    QThread::msleep(5);
+    dm.q_agroup.first();
+    return dm.q_agroup.fieldText(QStringLiteral("str_subject_group_id"));
+}
+
+void SubjectGroupPage::show_group(const QString& groupId) {
+    dm.runQuery(dm.q_agroup,
+                QStringLiteral("SELECT *  FROM TAVO_DBASE..rule_subject_group  where ") %
+                    unitCondition() % QStringLiteral(" and subject_group_id='") % q(groupId) %
+                    QStringLiteral("' order by group_seq"));
+    Dataset& row = dm.q_agroup;
+    if (row.recordCount() == 0) {
+        panel->found = QStringLiteral("false");
+    } else {
+        row.first();
+        e_group_ident->setText(row.fieldText(QStringLiteral("ident")));
+        e_subject_group_id->setText(row.fieldText(QStringLiteral("subject_group_id")));
+        e_subject_group_name->setText(row.fieldText(QStringLiteral("subject_group_name")));
+        e_subject_group_ename->setText(row.fieldText(QStringLiteral("subject_group_ename")));
+        panel->found = QStringLiteral("true");
+    }
     panel->finish();
 }
 
 void SubjectGroupPage::showNewestGroup() {
-    // query_newest_group, then show_group with its key.
-    panel->finish();
+    show_group(query_newest_group());
+}
+
+void SubjectGroupPage::adg_groupDblClickCell(int row, int /*column*/) {
+    if (panel->refusesRowClick(row))
+        return;
+    show_group(adg_group->cell(1, row));
 }
 
 void SubjectGroupPage::grp_btn_addClick() {
@@ -160,24 +239,151 @@ void SubjectGroupPage::grp_btn_updClick() {
 void SubjectGroupPage::grp_btn_delClick() {
     if (panel->refusesDelete())
         return;
-    // The reference check of the feature runs here before the delete waits.
-    panel->editKey = e_subject_group_id->text();
-    grp_del_name = e_subject_group_name->text();
+    panel->mode = EditPanel::Deleting;
+    // The group last read by show_group.
+    panel->editKey = dm.q_agroup.fieldText(QStringLiteral("subject_group_id"));
+    grp_del_name = dm.q_agroup.fieldText(QStringLiteral("subject_group_name"));
+    dm.runQuery(dm.q_relation,
+                QStringLiteral("select * from tavo_dbase..rule_program_subject_group  where "
+                               "subject_group_id='") %
+                    q(panel->editKey) % QStringLiteral("' order by subject_group_id"));
+    if (dm.q_relation.recordCount() > 0) {
+        const QString& name = grp_del_name;
+        prompt().message(
+            QStringLiteral("課規科目明細已維護『") % name % QStringLiteral("』資料，不可刪除!!") %
+            lfcr % QStringLiteral("若想刪除『") % name % QStringLiteral("』，") % lfcr %
+            QStringLiteral("請先刪除課規『") % name % QStringLiteral("』的相關科目明細!!"));
+        panel->mode = EditPanel::Idle;
+        return;
+    }
     panel->startDelete();
 }
 
 void SubjectGroupPage::grp_btn_sureClick() {
-    // What the confirm writes comes with the subject-group feature.
+    if (trim_spaces(e_subject_group_name->text()).isEmpty()) {
+        prompt().message(QStringLiteral("請填寫 \"課程課群名稱\" !"));
+        return;
+    }
+    if (trim_spaces(e_subject_group_ename->text()).isEmpty()) {
+        prompt().message(QStringLiteral("請填寫 \"課程課群英文\" !"));
+        return;
+    }
+    switch (panel->mode) {
+    case EditPanel::Adding:
+        addGroup();
+        break;
+    case EditPanel::Updating:
+        updateGroup();
+        break;
+    case EditPanel::Deleting:
+        if (!deleteGroup())
+            return; // No: back to idle already
+        break;
+    default:
+        break;
+    }
+    panel->finish();
+}
+
+void SubjectGroupPage::addGroup() {
+    dm.runQuery(dm.q_tmp, QStringLiteral("select max(group_seq) as str_m  from "
+                                         "tavo_dbase..rule_subject_group where ") %
+                              unitCondition());
+    dm.q_tmp.first();
+    const qlonglong seq = dm.q_tmp.fieldInt(QStringLiteral("str_m")) + 10;
+    dm.runCommand(
+        dm.q_tmp,
+        QStringLiteral("declare @pkey int ,@s1 int  exec ACADEMIC..pGetUniqueKey 710,9, 1, @pkey "
+                       "output  select @s1='") %
+            q(session.cur_rule_year) %
+            QStringLiteral("' select @pkey=@s1*10000000+@pkey insert into "
+                           "TAVO_DBASE..rule_subject_group  ( subject_group_id,rule_year, "
+                           "dep_id,depyr_code,  subject_group_name,subject_group_ename,  "
+                           "group_seq, create_date, update_date)  values( @pkey,'") %
+            q(trim_spaces(session.cur_rule_year)) % QStringLiteral("','") %
+            q(trim_spaces(session.cur_dep_id)) % QStringLiteral("','") %
+            q(trim_spaces(session.cur_depyr_code)) % QStringLiteral("','") %
+            q(trim_spaces(e_subject_group_name->text())) % QStringLiteral("','") %
+            q(trim_spaces(e_subject_group_ename->text())) % QStringLiteral("','") %
+            QString::number(seq) % QStringLiteral("',getdate(),getdate())"));
+    load_group_list();
+    showNewestGroup();
+    prompt().message(QStringLiteral("新增完成!!"));
+}
+
+void SubjectGroupPage::updateGroup() {
+    dm.runCommand(dm.q_tmp, QStringLiteral("update TAVO_DBASE..rule_subject_group  set "
+                                           "subject_group_name='") %
+                                q(trim_spaces(e_subject_group_name->text())) %
+                                QStringLiteral("',  subject_group_ename='") %
+                                q(trim_spaces(e_subject_group_ename->text())) %
+                                QStringLiteral("' where ") % unitCondition() %
+                                QStringLiteral(" and subject_group_id='") % q(panel->editKey) %
+                                QStringLiteral("'"));
+    prompt().message(QStringLiteral("修改完成!!"));
+    load_group_list();
+    show_group(panel->editKey);
+}
+
+bool SubjectGroupPage::deleteGroup() {
+    if (!prompt().question(QStringLiteral("確定要刪除『") % grp_del_name %
+                           QStringLiteral("』資料嗎??"))) {
+        panel->idleButtonsStep();
+        panel->mode = EditPanel::Idle;
+        return false;
+    }
+    dm.runCommand(dm.q_tmp, QStringLiteral("delete  TAVO_DBASE..rule_subject_group  where "
+                                           "subject_group_id='") %
+                                q(panel->editKey) % QStringLiteral("' and ") % unitCondition());
+    prompt().info(QStringLiteral("刪除完成"));
+    load_group_list();
+    showNewestGroup();
+    return true;
 }
 
 void SubjectGroupPage::grp_btn_clsClick() {
     panel->cancel([this] { showNewestGroup(); }, [this] { show_group(panel->editKey); });
 }
 
-void SubjectGroupPage::adg_groupDblClickCell(int row, int /*column*/) {
-    if (panel->refusesRowClick(row))
+bool SubjectGroupPage::refusesMove() const {
+    if (panel->found != QLatin1String("false"))
+        return false;
+    prompt().message(QStringLiteral("目前無移動科目!!"));
+    return true;
+}
+
+void SubjectGroupPage::btn_group_upClickClick() {
+    if (refusesMove())
         return;
-    show_group(adg_group->cell(1, row));
+    const int row = adg_group->currentGridRow();
+    if (row <= 1)
+        return;
+    adg_group->swapRows(row, row - 1, 1); // the sequence column stays until the order is saved
+    adg_group->setCurrentGridRow(row - 1);
+}
+
+void SubjectGroupPage::btn_group_downClick() {
+    if (refusesMove())
+        return;
+    const int row = adg_group->currentGridRow();
+    if (row <= 0 || row >= adg_group->rowCount() - 1)
+        return;
+    adg_group->swapRows(row, row + 1, 1);
+    adg_group->setCurrentGridRow(row + 1);
+}
+
+void SubjectGroupPage::group_btn_saveClick() {
+    if (refusesMove())
+        return;
+    for (int row = 1; row < adg_group->rowCount(); ++row) {
+        dm.runCommand(dm.q_tmp,
+                      QStringLiteral("update tavo_dbase..rule_subject_group  set group_seq='") %
+                          QString::number(row * 10) % QStringLiteral("' where subject_group_id='") %
+                          q(adg_group->cell(1, row)) % QStringLiteral("'"));
+        QThread::msleep(10);
+    }
+    prompt().message(QStringLiteral("存檔成功!!"));
+    load_group_list();
 }
 
 } // namespace kegui

@@ -11,9 +11,8 @@ class EditPanel;
 class StringGrid;
 
 // The sheet tab_bs_subject_group "課群或學群(領域)維護": the unit's subject
-// groups in adg_group and the group panel. The panel's mode machine is
-// configured here; the loads, the order strip's work and what the confirm
-// writes come with the subject-group feature.
+// groups in adg_group, the group panel that adds, renames and deletes one
+// group, and the strip that reorders the list.
 class SubjectGroupPage : public Page {
     Q_OBJECT
 public:
@@ -43,6 +42,10 @@ public:
     EditPanel* panel = nullptr;
     QString grp_del_name;
 
+    int grp_mode() const;
+    const QString& grp_found() const;
+    const QString& grp_edit_id() const;
+
     void grp_btn_addClick();
     void grp_btn_updClick();
     void grp_btn_delClick();
@@ -50,9 +53,18 @@ public:
     void grp_btn_clsClick();
     void adg_groupDblClickCell(int row, int column);
 
-    // Shows one group (filled with the subject-group feature).
+    void btn_group_upClickClick();
+    void btn_group_downClick();
+    void group_btn_saveClick();
+
+    // Fills adg_group with the unit's groups in their display order.
+    void load_group_list();
+    // Reads the unit's largest group key into q_agroup and returns it ("" when
+    // the unit has no group).
+    QString query_newest_group();
+    // Shows one group of the unit in the panel and returns the panel to idle.
     void show_group(const QString& groupId);
-    // Shows the unit's newest group.
+    // query_newest_group, then show_group with its key.
     void showNewestGroup();
 
     // The subject-group panel's clear step.
@@ -63,6 +75,14 @@ public:
 private:
     void buildPanel();
     void buildPanelState();
+    // The unit's rows: rule year, department and class of the chosen unit.
+    QString unitCondition() const;
+    // Refuses the order strip when no group is shown.
+    bool refusesMove() const;
+    void addGroup();
+    void updateGroup();
+    // False when the user answered No.
+    bool deleteGroup();
 };
 
 } // namespace kegui
