@@ -2,9 +2,13 @@
 
 #include "app/colorbutton.h"
 #include "app/mainwindow.h"
+#include "app/prompt.h"
+#include "app/unsafeinput.h"
+#include "data/dberror.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
+#include "login/editpanel.h"
 #include "programs/programselpage.h"
 
 #include <QButtonGroup>
@@ -14,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace kegui {
@@ -31,16 +36,29 @@ QPlainTextEdit* newMemo(const QString& name, QGroupBox* box) {
     return memo;
 }
 
+// A credit goes into the statement without quotes: only a plain number may
+// stand there, so typed text never becomes statement text.
+QString checkedCredit(const QString& caption, const QString& typed) {
+    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
+    const QString credit = to_halfwidth_digits(typed);
+    if (!number.match(credit).hasMatch())
+        throw DbError(caption % QStringLiteral("『") % credit % QStringLiteral("』不是數字"));
+    return credit;
+}
+
 } // namespace
 
 RuleBasicPage::RuleBasicPage(Tf_rule_bs& window)
     : Page(window, QStringLiteral("tab_bs_mas")) {
     auto* column = new QVBoxLayout(this);
 
-    auto* strip = new QHBoxLayout;
+    p_bs_mas_top = new QWidget(this);
+    p_bs_mas_top->setObjectName(QStringLiteral("p_bs_mas_top"));
+    auto* strip = new QHBoxLayout(p_bs_mas_top);
+    strip->setContentsMargins(0, 0, 0, 0);
     const auto addEdit = [&](const QString& caption, const QString& name) {
-        strip->addWidget(new QLabel(caption, this));
-        auto* edit = new QLineEdit(this);
+        strip->addWidget(new QLabel(caption, p_bs_mas_top));
+        auto* edit = new QLineEdit(p_bs_mas_top);
         edit->setObjectName(name);
         edit->setMaximumWidth(60);
         strip->addWidget(edit);
@@ -54,17 +72,18 @@ RuleBasicPage::RuleBasicPage(Tf_rule_bs& window)
     // e_program_nm belongs to the program N-choose-M sheet, which keeps it up
     // to date; it is read here, in the strip of the rule definition.
     if (window.programSelPage) {
-        strip->addWidget(new QLabel(QStringLiteral("專業選修學程"), this));
+        strip->addWidget(new QLabel(QStringLiteral("專業選修學程"), p_bs_mas_top));
         QLineEdit* programNm = window.programSelPage->e_program_nm;
         programNm->setMaximumWidth(80);
         strip->addWidget(programNm);
         programNm->show();
     }
     ColorButton17 =
-        new ColorButton(QStringLiteral("ColorButton17"), QStringLiteral("儲存&S"), this);
+        new ColorButton(QStringLiteral("ColorButton17"), QStringLiteral("儲存&S"), p_bs_mas_top);
     strip->addWidget(ColorButton17);
     strip->addStretch(1);
-    column->addLayout(strip);
+    column->addWidget(p_bs_mas_top);
+    EnterMovesFocus::install({e_graduate_credit, e_bs_must_credit, e_bs_general_credit});
 
     RadioGroup1 = new QGroupBox(QStringLiteral("重要相關事項"), this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
@@ -89,6 +108,7 @@ RuleBasicPage::RuleBasicPage(Tf_rule_bs& window)
     column->addWidget(GroupBox14, 1);
 
     connect(m_radioItems, &QButtonGroup::idClicked, this, &RuleBasicPage::RadioGroup1Click);
+    connect(ColorButton17, &QPushButton::clicked, this, &RuleBasicPage::ColorButton17Click);
 
     resetDefaults();
     showChineseTexts();
@@ -176,6 +196,71 @@ void RuleBasicPage::fetchDefinition() {
     e_rule_memo->setPlainText(row.fieldText(QStringLiteral("rule_memo")));
     e_rule_engmemo->setPlainText(row.fieldText(QStringLiteral("rule_engmemo")));
     e_bs_must_credit->setText(row.fieldText(QStringLiteral("bs_must_credit")));
+}
+
+void RuleBasicPage::ColorButton17Click() {
+    if (ContainsUnsafeInput(p_bs_mas_top)) {
+        prompt().message(TDM::msg_unsafe_input);
+        return;
+    }
+    const QString graduate = trim_spaces(e_graduate_credit->text());
+    const QString must = trim_spaces(e_bs_must_credit->text());
+    const QString general = trim_spaces(e_bs_general_credit->text());
+    // A college's definition may leave the credits at 0.
+    if (session.cur_unit_kind != QStringLiteral("院")) {
+        const auto missing = [](const QString& credit) {
+            return credit.isEmpty() || credit == QLatin1String("0");
+        };
+        if (missing(graduate)) {
+            prompt().message(QStringLiteral("請填寫『最低畢業學分』!!"));
+            return;
+        }
+        if (missing(must)) {
+            prompt().message(QStringLiteral("請填寫『必修學分』!!"));
+            return;
+        }
+        if (missing(general)) {
+            prompt().message(QStringLiteral("請填寫『通識學分』!!"));
+            return;
+        }
+    }
+
+    load_rule_definition();
+    const bool stored = dm.q_title.recordCount() > 0;
+
+    const QString generalValue = checkedCredit(QStringLiteral("校核心課程"), general);
+    const QString graduateValue = checkedCredit(QStringLiteral("最低畢業學分"), graduate);
+    const QString mustValue = checkedCredit(QStringLiteral("必修學分"), must);
+    const QString memo = escape_sql_text(trim_spaces(e_rule_memo->toPlainText()));
+    const QString engmemo = escape_sql_text(trim_spaces(e_rule_engmemo->toPlainText()));
+
+    if (stored) {
+        dm.runCommand(
+            dm.q_tmp,
+            QStringLiteral("update tavo_dbase..rule_basic_definition with (rowlock)  set "
+                           "bs_general_credit=") %
+                generalValue % QStringLiteral(", graduate_credit=") % graduateValue %
+                QStringLiteral(", bs_must_credit=") % mustValue % QStringLiteral(", rule_memo='") %
+                memo % QStringLiteral("', rule_engmemo='") % engmemo %
+                QStringLiteral("', update_date=getdate() where rule_year='") %
+                quote_sql_text(session.cur_rule_year) % QStringLiteral("' and dep_id='") %
+                quote_sql_text(session.cur_dep_id) % QStringLiteral("' and depyr_code='") %
+                quote_sql_text(session.cur_depyr_code) % QStringLiteral("'"));
+        prompt().message(QStringLiteral("修改成功!!"));
+        return;
+    }
+    dm.runCommand(dm.q_tmp,
+                  QStringLiteral("insert tavo_dbase..rule_basic_definition  (rule_year, "
+                                 "dep_id,depyr_code, bs_general_credit,   "
+                                 "graduate_credit,bs_must_credit, rule_memo , rule_engmemo , "
+                                 "create_date, update_date) values(") %
+                      trim_spaces(session.cur_rule_year) % QStringLiteral(",'") %
+                      quote_sql_text(session.cur_dep_id) % QStringLiteral("','") %
+                      quote_sql_text(session.cur_depyr_code) % QStringLiteral("',") % generalValue %
+                      QStringLiteral(",") % graduateValue % QStringLiteral(",") % mustValue %
+                      QStringLiteral(",'") % memo % QStringLiteral("','") % engmemo %
+                      QStringLiteral("',getdate(),getdate())"));
+    prompt().message(QStringLiteral("新增成功!!"));
 }
 
 } // namespace kegui

@@ -21,6 +21,9 @@ public:
     QLineEdit* e_bs_must_credit = nullptr;
     QLineEdit* e_bs_general_credit = nullptr;
     QPushButton* ColorButton17 = nullptr;
+    // The top strip: the three credits, the program N-choose-M text and the
+    // save button. Only its edits pass the input-safety check.
+    QWidget* p_bs_mas_top = nullptr;
     QGroupBox* RadioGroup1 = nullptr;
     QGroupBox* GroupBox3 = nullptr;
     QGroupBox* GroupBox14 = nullptr;
@@ -41,6 +44,8 @@ public:
 
     // The unit's definition row into q_title.
     void load_rule_definition();
+    // 儲存: updates the unit's row, or adds it when the unit has none yet.
+    void ColorButton17Click();
     // The fetch's step: defaults, then the unit's row into the fields; a unit
     // without a row shows the configured lowest graduation credits.
     void fetchDefinition();
