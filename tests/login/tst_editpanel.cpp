@@ -126,6 +126,12 @@ private slots:
         QFETCH(QString, prefix);
         AppFixture fx;
         QVERIFY(fx.loginAsAdmin());
+        // The demo unit's groups are all in use; the newest one here is not.
+        if (prefix == QLatin1String("grp_"))
+            fx.sql(QStringLiteral("insert into tavo_dbase..rule_subject_group (subject_group_id, "
+                                  "rule_year, dep_id, depyr_code, subject_group_name, "
+                                  "subject_group_ename, group_seq) values (1150000099, 115, "
+                                  "'MAT_', 'MAT_115B0001', '空課群', 'Empty', 40)"));
         QVERIFY(fx.chooseUnit(QStringLiteral("MAT_115B0001"), QStringLiteral("115")));
         EditPanel* panel = panelOf(fx.window(), prefix);
         panel->found = QStringLiteral("true");
@@ -258,6 +264,8 @@ private slots:
     // The snapshot of a panel whose show-row step does not reload the fields.
     void cancelRestoresGroupFields() {
         AppFixture fx;
+        QVERIFY(fx.loginAsAdmin());
+        QVERIFY(fx.chooseUnit(QStringLiteral("MAT_115B0001"), QStringLiteral("115")));
         SubjectGroupPage& page = *fx.window().subjectGroupPage;
         page.e_subject_group_id->setText(QStringLiteral("1150000009"));
         page.e_subject_group_name->setText(QStringLiteral("課群甲"));
