@@ -29,6 +29,12 @@ public:
     QPushButton* Button2 = nullptr;
     StringGrid* adg_dna = nullptr;
 
+    // Lists the unit's programs of every year it is traced to.
+    void btn_dnaClick();
+    void adg_dnaClickCell(int row, int column);
+    // Points the picked program at the inherited program chosen in CmdDna.
+    void Button2Click();
+
     // Empties the sheet; every context change starts it afresh.
     void clear_lineage_sheet();
 };
