@@ -657,55 +657,7 @@ struct Written {
 class DemoWriter {
 public:
     explicit DemoWriter(sqlite3* db)
-        : m_program(db, "INSERT INTO tavo_dbase.rule_program_basic (program_id, rule_year, "
-                        "dep_id, depyr_code, program_type_id, program_must_sele, program_credit, "
-                        "program_name, program_engname, program_memo, program_engmemo, "
-                        "program_note, unit_level, program_dep_id, program_seq, program_dna, "
-                        "create_date, update_date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
-                        "?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?17)")
-        , m_subject(db, "INSERT INTO tavo_dbase.rule_subject (subject_sysno, rule_year, dep_id, "
-                        "depyr_code, subject_id, subject_name, subject_engname, subject_credit, "
-                        "subject_eptype, create_date, update_date) VALUES (?1, ?2, ?3, ?4, ?5, "
-                        "?6, ?7, ?8, ?9, ?10, ?10)")
-        , m_relation(db, "INSERT INTO tavo_dbase.rule_program_relation (rule_year, dep_id, "
-                         "depyr_code, program_id, subject_sysno, subject_level, subject_seme, "
-                         "subject_must_sele, subject_note, subject_seq, subject_agree_count, "
-                         "create_date, update_date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
-                         "?10, 1, ?11, ?11)")
-        , m_use(db, "INSERT INTO tavo_dbase.rule_college_use (rule_year, college_id, "
-                    "college_depyr_code, program_id, class_id, depyr_code, program_credit, "
-                    "create_date, update_date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?8)")
-        , m_subjectUse(db, "INSERT INTO tavo_dbase.rule_program_subject_use (rule_year, "
-                           "college_id, college_depyr_code, use_dep_id, use_depyr_code, "
-                           "program_id, subject_sysno, must_sele, create_date, update_date) "
-                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, '必', ?8, ?8)")
-        , m_programChoice(db, "INSERT INTO tavo_dbase.rule_program_selmas (program_selmas_id, "
-                              "rule_year, dep_id, depyr_code, program_n, program_m, "
-                              "create_date, update_date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7)")
-        , m_programMember(db, "INSERT INTO tavo_dbase.rule_program_seldet (rule_year, "
-                              "program_selmas_id, program_id, create_date, update_date) "
-                              "VALUES (?1, ?2, ?3, ?4, ?4)")
-        , m_subjectChoice(db, "INSERT INTO tavo_dbase.rule_subject_selmas (subject_selmas_id, "
-                              "rule_year, dep_id, depyr_code, program_id, subject_n, subject_m, "
-                              "least_credit, seq, create_date, update_date) VALUES (?1, ?2, ?3, "
-                              "?4, ?5, ?6, ?7, ?8, ?9, ?10, ?10)")
-        , m_subjectMember(db, "INSERT INTO tavo_dbase.rule_subject_seldet (subject_selmas_id, "
-                              "rule_year, subject_sysno, create_date, update_date) "
-                              "VALUES (?1, ?2, ?3, ?4, ?4)")
-        , m_previous(db, "INSERT INTO tavo_dbase.rule_subject_previous (rule_year, dep_id, "
-                         "depyr_code, program_id, subject_sysno, pre_type, pre_subject_sysno, "
-                         "create_date, update_date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?8)")
-        , m_group(db, "INSERT INTO tavo_dbase.rule_subject_group (subject_group_id, rule_year, "
-                      "dep_id, depyr_code, subject_group_name, subject_group_ename, group_seq, "
-                      "create_date, update_date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?8)")
-        , m_groupMember(db, "INSERT INTO tavo_dbase.rule_program_subject_group (rule_year, "
-                            "dep_id, depyr_code, program_id, subject_sysno, subject_group_id, "
-                            "create_date, update_date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7)")
-        , m_basic(db, "INSERT INTO tavo_dbase.rule_basic_definition (rule_year, dep_id, "
-                      "depyr_code, bs_general_credit, graduate_credit, bs_must_credit, "
-                      "gc_must_credit, gc_sport_credit, ep_must_credit, ep_sele_credit, "
-                      "rule_memo, rule_engmemo, create_date, update_date) VALUES (?1, ?2, ?3, "
-                      "?4, ?5, ?6, 20, 4, 4, 2, ?7, ?8, ?9, ?9)") {}
+        : m_insert(db) {}
 
     void writeYear(int year) {
         m_minute = 0;
@@ -747,11 +699,11 @@ private:
             if (p == 0)
                 for (const Application& application : unit.applications)
                     applied += QString::fromLatin1(application.department) + QLatin1Char('/');
-            m_program.run(id, year, dep, code, QString(QLatin1Char(program.type)),
-                          program.type <= '2' ? "必" : "選", program.credit, name,
-                          QString::fromUtf8(program.engname), programMemo(program, false),
-                          programMemo(program, true), "", unit.college ? "院" : "系", applied,
-                          (p + 1) * 10, dna, when(year));
+            m_insert.program.run(id, year, dep, code, QString(QLatin1Char(program.type)),
+                                 program.type <= '2' ? "必" : "選", program.credit, name,
+                                 QString::fromUtf8(program.engname), programMemo(program, false),
+                                 programMemo(program, true), "", unit.college ? "院" : "系",
+                                 applied, (p + 1) * 10, dna, when(year));
             m_programs.insert(key + QString::number(p), id);
             m_lines.insert(line + QString::number(p), id);
 
@@ -768,22 +720,23 @@ private:
                                                      .arg(courseNumber, 2, 10, QLatin1Char('0'))
                                                : QString();
                 const QString created = when(year);
-                m_subject.run(sysno, year, dep, code, courseCode, subject.name, subject.engname,
-                              subject.credit, subject.eptype, created);
-                m_relation.run(year, dep, code, id, sysno, level(subject.level),
-                               subject.seme == 1 ? "上" : "下", subject.must ? "必" : "選",
-                               subject.note, (++subjectSeq) * 10, created);
+                m_insert.subject.run(sysno, year, dep, code, courseCode, subject.name,
+                                     subject.engname, subject.credit, subject.eptype, created);
+                m_insert.relation.run(year, dep, code, id, sysno, level(subject.level),
+                                      subject.seme == 1 ? "上" : "下", subject.must ? "必" : "選",
+                                      subject.note, (++subjectSeq) * 10, created);
                 m_subjects[key].insert(QString::fromUtf8(subject.name), {id, sysno});
             }
         }
-        m_basic.run(year, dep, code, unit.generalCredit, unit.graduateCredit, unit.mustCredit,
-                    QStringLiteral("一、本學制學生畢業前應修畢最低畢業學分%1學分。\n"
-                                   "二、各學程修習規定依本校學程設置辦法辦理。")
-                        .arg(unit.graduateCredit),
-                    QStringLiteral("1. Students must earn at least %1 credits to graduate.\n"
-                                   "2. Programs follow the university's program regulations.")
-                        .arg(unit.graduateCredit),
-                    when(year));
+        m_insert.basic.run(
+            year, dep, code, unit.generalCredit, unit.graduateCredit, unit.mustCredit,
+            QStringLiteral("一、本學制學生畢業前應修畢最低畢業學分%1學分。\n"
+                           "二、各學程修習規定依本校學程設置辦法辦理。")
+                .arg(unit.graduateCredit),
+            QStringLiteral("1. Students must earn at least %1 credits to graduate.\n"
+                           "2. Programs follow the university's program regulations.")
+                .arg(unit.graduateCredit),
+            when(year));
     }
 
     // What refers to programs and subjects: the foundation program's classes,
@@ -799,31 +752,33 @@ private:
                 depyrCode(target, year, application.target.type, application.target.number);
             const long long programId = m_programs.value(key + QStringLiteral("0"));
             const QString created = when(year);
-            m_use.run(year, dep, code, programId, target, targetCode, application.credit, created);
+            m_insert.use.run(year, dep, code, programId, target, targetCode, application.credit,
+                             created);
             // The class receives a copy of the program's subject rows.
             int subjectSeq = 0;
             for (const Subject& subject : unit.programs.front().subjects) {
                 const Written written = m_subjects[key].value(QString::fromUtf8(subject.name));
-                m_relation.run(year, target, targetCode, programId, written.sysno,
-                               level(subject.level), subject.seme == 1 ? "上" : "下",
-                               subject.must ? "必" : "選", subject.note, (++subjectSeq) * 10,
-                               created);
+                m_insert.relation.run(year, target, targetCode, programId, written.sysno,
+                                      level(subject.level), subject.seme == 1 ? "上" : "下",
+                                      subject.must ? "必" : "選", subject.note, (++subjectSeq) * 10,
+                                      created);
                 m_subjects[unitKey(target, targetCode)].insert(QString::fromUtf8(subject.name),
                                                                written);
             }
             for (const char* required : application.required)
-                m_subjectUse.run(year, dep, code, target, targetCode, programId,
-                                 m_subjects[key].value(QString::fromUtf8(required)).sysno, created);
+                m_insert.subjectUse.run(year, dep, code, target, targetCode, programId,
+                                        m_subjects[key].value(QString::fromUtf8(required)).sysno,
+                                        created);
         }
 
         if (!unit.programChoice.empty()) {
             const long long choice = m_keys.next(710, 6, year);
             const QString created = when(year);
-            m_programChoice.run(choice, year, dep, code, int(unit.programChoice.size()),
-                                unit.programChoiceM, created);
+            m_insert.programChoice.run(choice, year, dep, code, int(unit.programChoice.size()),
+                                       unit.programChoiceM, created);
             for (const int p : unit.programChoice)
-                m_programMember.run(year, choice, m_programs.value(key + QString::number(p)),
-                                    created);
+                m_insert.programMember.run(year, choice, m_programs.value(key + QString::number(p)),
+                                           created);
         }
 
         int choiceSeq = 0;
@@ -834,48 +789,37 @@ private:
             for (const char* name : choice.subjects)
                 if (m_subjects[key].contains(QString::fromUtf8(name)))
                     members.append(m_subjects[key].value(QString::fromUtf8(name)).sysno);
-            m_subjectChoice.run(
+            m_insert.subjectChoice.run(
                 id, year, dep, code, m_programs.value(key + QString::number(choice.program)),
                 int(members.size()), choice.m, choice.leastCredit, ++choiceSeq, created);
             for (const long long sysno : members)
-                m_subjectMember.run(id, year, sysno, created);
+                m_insert.subjectMember.run(id, year, sysno, created);
         }
 
         for (const Prerequisite& link : unit.prerequisites) {
             const Written subject = m_subjects[key].value(QString::fromUtf8(link.subject));
             const Written pre = m_subjects[key].value(QString::fromUtf8(link.pre));
             if (subject.sysno && pre.sysno)
-                m_previous.run(year, dep, code, subject.programId, subject.sysno, link.type,
-                               pre.sysno, when(year));
+                m_insert.previous.run(year, dep, code, subject.programId, subject.sysno, link.type,
+                                      pre.sysno, when(year));
         }
 
         int groupSeq = 0;
         for (const SubjectGroup& group : unit.groups) {
             const long long id = m_keys.next(710, 9, year);
             const QString created = when(year);
-            m_group.run(id, year, dep, code, group.name, group.engname, (++groupSeq) * 10, created);
+            m_insert.group.run(id, year, dep, code, group.name, group.engname, (++groupSeq) * 10,
+                               created);
             for (const char* name : group.subjects) {
                 const Written subject = m_subjects[key].value(QString::fromUtf8(name));
                 if (subject.sysno)
-                    m_groupMember.run(year, dep, code, subject.programId, subject.sysno, id,
-                                      created);
+                    m_insert.groupMember.run(year, dep, code, subject.programId, subject.sysno, id,
+                                             created);
             }
         }
     }
 
-    Statement m_program;
-    Statement m_subject;
-    Statement m_relation;
-    Statement m_use;
-    Statement m_subjectUse;
-    Statement m_programChoice;
-    Statement m_programMember;
-    Statement m_subjectChoice;
-    Statement m_subjectMember;
-    Statement m_previous;
-    Statement m_group;
-    Statement m_groupMember;
-    Statement m_basic;
+    RuleInserts m_insert;
     KeyCounters m_keys;
     int m_minute = 0;
     // Per unit (unit code + class code): its subjects by name, including the

@@ -77,6 +77,25 @@ QString depyrCode(const QString& unitCode, int year, char type, int number = 0);
 // every class and group, the sub_class rows and the staff assignments.
 void writeUnitTree(sqlite3* db, const QList<CollegeDef>& colleges, int from, int to);
 
+// The INSERTs of the rules tables that the demo and the scale fill both
+// write, bound by position; the dates are bound once for create and update.
+struct RuleInserts {
+    explicit RuleInserts(sqlite3* db);
+    Statement program;
+    Statement subject;
+    Statement relation;
+    Statement use;
+    Statement subjectUse;
+    Statement programChoice;
+    Statement programMember;
+    Statement subjectChoice;
+    Statement subjectMember;
+    Statement previous;
+    Statement group;
+    Statement groupMember;
+    Statement basic;
+};
+
 // Dates as SQL Server's getdate() gives them.
 QString stamp(int year, int minute);
 

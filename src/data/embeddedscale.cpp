@@ -58,51 +58,7 @@ struct RuleClass {
 class ScaleWriter {
 public:
     explicit ScaleWriter(sqlite3* db)
-        : m_program(db, "INSERT INTO tavo_dbase.rule_program_basic (program_id, rule_year, "
-                        "dep_id, depyr_code, program_type_id, program_must_sele, program_credit, "
-                        "program_name, program_engname, program_memo, program_engmemo, "
-                        "program_note, unit_level, program_dep_id, program_seq, program_dna, "
-                        "create_date, update_date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
-                        "?10, ?11, '', ?12, '', ?13, ?14, ?15, ?15)")
-        , m_subject(db, "INSERT INTO tavo_dbase.rule_subject (subject_sysno, rule_year, dep_id, "
-                        "depyr_code, subject_id, subject_name, subject_engname, subject_credit, "
-                        "subject_eptype, create_date, update_date) VALUES (?1, ?2, ?3, ?4, ?5, "
-                        "?6, ?7, ?8, '', ?9, ?9)")
-        , m_relation(db, "INSERT INTO tavo_dbase.rule_program_relation (rule_year, dep_id, "
-                         "depyr_code, program_id, subject_sysno, subject_level, subject_seme, "
-                         "subject_must_sele, subject_note, subject_seq, subject_agree_count, "
-                         "create_date, update_date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, '', "
-                         "?9, 1, ?10, ?10)")
-        , m_use(db, "INSERT INTO tavo_dbase.rule_college_use (rule_year, college_id, "
-                    "college_depyr_code, program_id, class_id, depyr_code, program_credit, "
-                    "create_date, update_date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?8)")
-        , m_programChoice(db, "INSERT INTO tavo_dbase.rule_program_selmas (program_selmas_id, "
-                              "rule_year, dep_id, depyr_code, program_n, program_m, "
-                              "create_date, update_date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7)")
-        , m_programMember(db, "INSERT INTO tavo_dbase.rule_program_seldet (rule_year, "
-                              "program_selmas_id, program_id, create_date, update_date) "
-                              "VALUES (?1, ?2, ?3, ?4, ?4)")
-        , m_subjectChoice(db, "INSERT INTO tavo_dbase.rule_subject_selmas (subject_selmas_id, "
-                              "rule_year, dep_id, depyr_code, program_id, subject_n, subject_m, "
-                              "least_credit, seq, create_date, update_date) VALUES (?1, ?2, ?3, "
-                              "?4, ?5, ?6, ?7, ?8, ?9, ?10, ?10)")
-        , m_subjectMember(db, "INSERT INTO tavo_dbase.rule_subject_seldet (subject_selmas_id, "
-                              "rule_year, subject_sysno, create_date, update_date) "
-                              "VALUES (?1, ?2, ?3, ?4, ?4)")
-        , m_previous(db, "INSERT INTO tavo_dbase.rule_subject_previous (rule_year, dep_id, "
-                         "depyr_code, program_id, subject_sysno, pre_type, pre_subject_sysno, "
-                         "create_date, update_date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?8)")
-        , m_group(db, "INSERT INTO tavo_dbase.rule_subject_group (subject_group_id, rule_year, "
-                      "dep_id, depyr_code, subject_group_name, subject_group_ename, group_seq, "
-                      "create_date, update_date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?8)")
-        , m_groupMember(db, "INSERT INTO tavo_dbase.rule_program_subject_group (rule_year, "
-                            "dep_id, depyr_code, program_id, subject_sysno, subject_group_id, "
-                            "create_date, update_date) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7)")
-        , m_basic(db, "INSERT INTO tavo_dbase.rule_basic_definition (rule_year, dep_id, "
-                      "depyr_code, bs_general_credit, graduate_credit, bs_must_credit, "
-                      "gc_must_credit, gc_sport_credit, ep_must_credit, ep_sele_credit, "
-                      "rule_memo, rule_engmemo, create_date, update_date) VALUES (?1, ?2, ?3, "
-                      "28, 128, ?4, 20, 4, 4, 2, ?5, ?6, ?7, ?7)") {}
+        : m_insert(db) {}
 
     void write(const QList<RuleClass>& classes) {
         QList<long long> previous; // program keys of the year before, per class and position
@@ -138,27 +94,27 @@ private:
                                   : type == '2' ? QStringLiteral("核心學程")
                                   : type == '4' ? QStringLiteral("跨領域學程")
                                                 : QStringLiteral("專業選修學程"));
-            m_program.run(id, year, unit.unit, code, QString(QLatin1Char(type)),
-                          type <= '2' ? "必" : "選", 3.0 * 8, name,
-                          QStringLiteral("Program %1-%2").arg(unit.unit).arg(p + 1),
-                          QStringLiteral("一、本學程須修畢24學分。"),
-                          QStringLiteral("1. 24 credits are required."), unit.college ? "院" : "系",
-                          (p + 1) * 10, lastYear.isEmpty() ? id : lastYear[p], created);
+            m_insert.program.run(
+                id, year, unit.unit, code, QString(QLatin1Char(type)), type <= '2' ? "必" : "選",
+                3.0 * 8, name, QStringLiteral("Program %1-%2").arg(unit.unit).arg(p + 1),
+                QStringLiteral("一、本學程須修畢24學分。"),
+                QStringLiteral("1. 24 credits are required."), "", unit.college ? "院" : "系", "",
+                (p + 1) * 10, lastYear.isEmpty() ? id : lastYear[p], created);
             programIds.append(id);
 
             QList<long long> programSubjects;
             for (int s = 0; s < subjectsPerProgram; ++s) {
                 const long long sysno = m_keys.next(700, 0, year);
                 const int level = s * 4 / subjectsPerProgram;
-                m_subject.run(sysno, year, unit.unit, code,
-                              unit.unit + QString::number(p) + numbered(s + 1, 2),
-                              unit.field + QString::fromUtf8(programTopics[p]) +
-                                  QString::fromUtf8(subjectStems[s]),
-                              QStringLiteral("Subject %1").arg(s + 1), s % 5 == 4 ? 2.0 : 3.0,
-                              created);
-                m_relation.run(year, unit.unit, code, id, sysno, levels[level],
-                               s % 2 == 0 ? "上" : "下", type <= '2' ? "必" : "選", (s + 1) * 10,
-                               created);
+                m_insert.subject.run(sysno, year, unit.unit, code,
+                                     unit.unit + QString::number(p) + numbered(s + 1, 2),
+                                     unit.field + QString::fromUtf8(programTopics[p]) +
+                                         QString::fromUtf8(subjectStems[s]),
+                                     QStringLiteral("Subject %1").arg(s + 1),
+                                     s % 5 == 4 ? 2.0 : 3.0, "", created);
+                m_insert.relation.run(year, unit.unit, code, id, sysno, levels[level],
+                                      s % 2 == 0 ? "上" : "下", type <= '2' ? "必" : "選", "",
+                                      (s + 1) * 10, created);
                 programSubjects.append(sysno);
             }
             sysnos.append(programSubjects);
@@ -168,61 +124,51 @@ private:
         // its departments, which get a copy of its subject rows.
         for (const QString& department : unit.applied) {
             const QString target = depyrCode(department, year, 'B', 1);
-            m_use.run(year, unit.unit, code, programIds[0], department, target, 12.0, created);
+            m_insert.use.run(year, unit.unit, code, programIds[0], department, target, 12.0,
+                             created);
             for (int s = 0; s < subjectsPerProgram; ++s)
-                m_relation.run(year, department, target, programIds[0], sysnos[0][s],
-                               levels[s * 4 / subjectsPerProgram], s % 2 == 0 ? "上" : "下", "必",
-                               (s + 1) * 10, created);
+                m_insert.relation.run(year, department, target, programIds[0], sysnos[0][s],
+                                      levels[s * 4 / subjectsPerProgram], s % 2 == 0 ? "上" : "下",
+                                      "必", "", (s + 1) * 10, created);
         }
 
         const long long programChoice = m_keys.next(710, 6, year);
-        m_programChoice.run(programChoice, year, unit.unit, code, 3, 2, created);
+        m_insert.programChoice.run(programChoice, year, unit.unit, code, 3, 2, created);
         for (int p = 1; p <= 3; ++p)
-            m_programMember.run(year, programChoice, programIds[p], created);
+            m_insert.programMember.run(year, programChoice, programIds[p], created);
 
         for (int p = 1; p <= 2; ++p) {
             const long long choice = m_keys.next(710, 7, year);
-            m_subjectChoice.run(choice, year, unit.unit, code, programIds[p], 5, 3, 9.0, p,
-                                created);
+            m_insert.subjectChoice.run(choice, year, unit.unit, code, programIds[p], 5, 3, 9.0, p,
+                                       created);
             for (int s = 20; s < 25; ++s)
-                m_subjectMember.run(choice, year, sysnos[p][s], created);
+                m_insert.subjectMember.run(choice, year, sysnos[p][s], created);
         }
 
         for (int p = 0; p < programsPerClass; p += 2)
             for (int s = 4; s < 20; s += 5)
-                m_previous.run(year, unit.unit, code, programIds[p], sysnos[p][s],
-                               s % 2 == 0 ? "*" : "#", sysnos[p][s - 1], created);
+                m_insert.previous.run(year, unit.unit, code, programIds[p], sysnos[p][s],
+                                      s % 2 == 0 ? "*" : "#", sysnos[p][s - 1], created);
 
         for (int g = 0; g < 3; ++g) {
             const long long group = m_keys.next(710, 9, year);
-            m_group.run(group, year, unit.unit, code,
-                        unit.field + QString::fromUtf8(programTopics[g + 1]) +
-                            QStringLiteral("學群"),
-                        QStringLiteral("Group %1").arg(g + 1), (g + 1) * 10, created);
+            m_insert.group.run(group, year, unit.unit, code,
+                               unit.field + QString::fromUtf8(programTopics[g + 1]) +
+                                   QStringLiteral("學群"),
+                               QStringLiteral("Group %1").arg(g + 1), (g + 1) * 10, created);
             for (int s = 0; s < 4; ++s)
-                m_groupMember.run(year, unit.unit, code, programIds[g + 1], sysnos[g + 1][s], group,
-                                  created);
+                m_insert.groupMember.run(year, unit.unit, code, programIds[g + 1], sysnos[g + 1][s],
+                                         group, created);
         }
 
-        m_basic.run(year, unit.unit, code, 24.0,
-                    QStringLiteral("一、本學制學生畢業前應修畢最低畢業學分128學分。"),
-                    QStringLiteral("1. Students must earn at least 128 credits to graduate."),
-                    created);
+        m_insert.basic.run(
+            year, unit.unit, code, 28.0, 128.0, 24.0,
+            QStringLiteral("一、本學制學生畢業前應修畢最低畢業學分128學分。"),
+            QStringLiteral("1. Students must earn at least 128 credits to graduate."), created);
         return programIds;
     }
 
-    Statement m_program;
-    Statement m_subject;
-    Statement m_relation;
-    Statement m_use;
-    Statement m_programChoice;
-    Statement m_programMember;
-    Statement m_subjectChoice;
-    Statement m_subjectMember;
-    Statement m_previous;
-    Statement m_group;
-    Statement m_groupMember;
-    Statement m_basic;
+    RuleInserts m_insert;
     KeyCounters m_keys;
     int m_minute = 0;
 };
