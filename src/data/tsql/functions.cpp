@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <sqlite3.h>
@@ -219,6 +220,23 @@ void resultNum(sqlite3_context* ctx, double d) {
 
 // ---- operators ------------------------------------------------------------------
 
+// a op b for + - *: whole numbers stay whole, where leaving bigint is an
+// error; anything else is float.
+template <typename Checked, typename Real>
+void arithmetic(sqlite3_context* ctx, sqlite3_value** argv, const char* op, Checked checked,
+                Real real) {
+    Num a, b;
+    if (!operands(ctx, argv, op, a, b))
+        return;
+    if (a.isInt && b.isInt) {
+        qint64 r;
+        if (checked(a.i, b.i, &r))
+            return overflow(ctx);
+        return sqlite3_result_int64(ctx, r);
+    }
+    resultNum(ctx, real(a.real(), b.real()));
+}
+
 void fnAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv))
         return sqlite3_result_null(ctx);
@@ -227,46 +245,28 @@ void fnAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         joined += textOf(argv[1]);
         return resultText(ctx, joined);
     }
-    Num a, b;
-    if (!operands(ctx, argv, "add", a, b))
-        return;
-    if (a.isInt && b.isInt) {
-        qint64 r;
-        if (__builtin_add_overflow(a.i, b.i, &r))
-            return overflow(ctx);
-        return sqlite3_result_int64(ctx, r);
-    }
-    resultNum(ctx, a.real() + b.real());
+    arithmetic(
+        ctx, argv, "add",
+        [](qint64 x, qint64 y, qint64* r) { return __builtin_add_overflow(x, y, r); },
+        std::plus<double>());
 }
 
 void fnSub(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv))
         return sqlite3_result_null(ctx);
-    Num a, b;
-    if (!operands(ctx, argv, "subtract", a, b))
-        return;
-    if (a.isInt && b.isInt) {
-        qint64 r;
-        if (__builtin_sub_overflow(a.i, b.i, &r))
-            return overflow(ctx);
-        return sqlite3_result_int64(ctx, r);
-    }
-    resultNum(ctx, a.real() - b.real());
+    arithmetic(
+        ctx, argv, "subtract",
+        [](qint64 x, qint64 y, qint64* r) { return __builtin_sub_overflow(x, y, r); },
+        std::minus<double>());
 }
 
 void fnMul(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv))
         return sqlite3_result_null(ctx);
-    Num a, b;
-    if (!operands(ctx, argv, "multiply", a, b))
-        return;
-    if (a.isInt && b.isInt) {
-        qint64 r;
-        if (__builtin_mul_overflow(a.i, b.i, &r))
-            return overflow(ctx);
-        return sqlite3_result_int64(ctx, r);
-    }
-    resultNum(ctx, a.real() * b.real());
+    arithmetic(
+        ctx, argv, "multiply",
+        [](qint64 x, qint64 y, qint64* r) { return __builtin_mul_overflow(x, y, r); },
+        std::multiplies<double>());
 }
 
 void divideByZero(sqlite3_context* ctx) {
@@ -333,14 +333,21 @@ void fnCmp(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 // ---- string functions ---------------------------------------------------------
 
+// Text given where a whole number is wanted, converted as SQL Server
+// converts varchar to the integer `type`.
+bool intFromText(sqlite3_context* ctx, sqlite3_value* v, const char* type, qint64& out) {
+    if (parseIntText(textOf(v), out))
+        return true;
+    resultError(ctx, QStringLiteral("Conversion failed when converting the varchar value '%1' to "
+                                    "data type %2.")
+                         .arg(quotedForMessage(textOf(v)), QLatin1StringView(type)));
+    return false;
+}
+
 bool lengthArg(sqlite3_context* ctx, sqlite3_value* v, const char* fn, qint64& out) {
     if (sqlite3_value_type(v) == SQLITE_TEXT) {
-        if (!parseIntText(textOf(v), out)) {
-            resultError(ctx, QStringLiteral("Conversion failed when converting the varchar value "
-                                            "'%1' to data type int.")
-                                 .arg(quotedForMessage(textOf(v))));
+        if (!intFromText(ctx, v, "int", out))
             return false;
-        }
     } else if (sqlite3_value_type(v) == SQLITE_FLOAT) {
         out = qint64(sqlite3_value_double(v));
     } else {
@@ -381,10 +388,8 @@ void fnSubstring(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     qint64 start;
     qint64 length;
     if (sqlite3_value_type(argv[1]) == SQLITE_TEXT) {
-        if (!parseIntText(textOf(argv[1]), start))
-            return resultError(ctx, QStringLiteral("Conversion failed when converting the varchar "
-                                                   "value '%1' to data type int.")
-                                        .arg(quotedForMessage(textOf(argv[1]))));
+        if (!intFromText(ctx, argv[1], "int", start))
+            return;
     } else {
         start = sqlite3_value_int64(argv[1]);
     }
@@ -756,10 +761,8 @@ void convertToInt(sqlite3_context* ctx, ConvertTarget target, sqlite3_value* v) 
         break;
     }
     default:
-        if (!parseIntText(textOf(v), out))
-            return resultError(ctx, QStringLiteral("Conversion failed when converting the varchar "
-                                                   "value '%1' to data type %2.")
-                                        .arg(quotedForMessage(textOf(v)), QLatin1StringView(name)));
+        if (!intFromText(ctx, v, name, out))
+            return;
     }
     if (!intRange(target, out, name))
         return resultError(ctx, QStringLiteral("Arithmetic overflow error converting expression to "
