@@ -21,6 +21,26 @@ bool isIdentPart(QChar c) {
                       .arg(text.simplified().left(200)));
 }
 
+// Reads quoted text from `i`, just past the opening mark, to the closing
+// mark, where a doubled mark stands for one; leaves `i` past the close.
+// False when the text ends first.
+bool readQuoted(const QString& text, int& i, QChar close, QString& value) {
+    const int n = int(text.size());
+    while (i < n) {
+        if (text[i] == close) {
+            if (i + 1 < n && text[i + 1] == close) {
+                value += close;
+                i += 2;
+                continue;
+            }
+            ++i;
+            return true;
+        }
+        value += text[i++];
+    }
+    return false;
+}
+
 } // namespace
 
 QList<Token> tokenize(const QString& text) {
@@ -68,21 +88,7 @@ QList<Token> tokenize(const QString& text) {
                 ++i;
             ++i;
             QString value;
-            bool closed = false;
-            while (i < n) {
-                if (text[i] == u'\'') {
-                    if (at(i + 1) == u'\'') {
-                        value += u'\'';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                value += text[i++];
-            }
-            if (!closed)
+            if (!readQuoted(text, i, u'\'', value))
                 fail(QStringLiteral("unterminated string"), text, t.pos);
             t.kind = Token::Kind::String;
             t.text = value;
@@ -90,21 +96,7 @@ QList<Token> tokenize(const QString& text) {
             const QChar close = c == u'[' ? u']' : u'"';
             ++i;
             QString value;
-            bool closed = false;
-            while (i < n) {
-                if (text[i] == close) {
-                    if (at(i + 1) == close) {
-                        value += close;
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                value += text[i++];
-            }
-            if (!closed || value.isEmpty())
+            if (!readQuoted(text, i, close, value) || value.isEmpty())
                 fail(QStringLiteral("unterminated or empty quoted name"), text, t.pos);
             t.kind = Token::Kind::QuotedName;
             t.text = value;
