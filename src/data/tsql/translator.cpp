@@ -134,6 +134,13 @@ void Translator::addOp(Op op) {
     m_program.ops.push_back(std::move(op));
 }
 
+void Translator::addCommand(const QString& sql) {
+    Op op;
+    op.code = OpCode::Command;
+    op.statement = addStatement(sql);
+    addOp(op);
+}
+
 int Translator::declare(const QString& name, const VarType& type) {
     const QString key = name.toLower();
     if (m_slots.contains(key))
@@ -515,10 +522,7 @@ void Translator::insertStatement() {
     } else {
         syntaxError();
     }
-    Op op;
-    op.code = OpCode::Command;
-    op.statement = addStatement(sql);
-    addOp(op);
+    addCommand(sql);
 }
 
 void Translator::updateStatement() {
@@ -526,10 +530,7 @@ void Translator::updateStatement() {
     if (atWord(QLatin1StringView("top")))
         unsupported(QStringLiteral("UPDATE TOP"));
     QString sql = u"UPDATE " + objectName(true);
-    if (atWord(QLatin1StringView("with")))
-        tableHints(true);
-    else if (atSymbol(QLatin1StringView("(")))
-        tableHints(false);
+    targetHints();
     expectWord(QLatin1StringView("set"));
     QStringList items;
     do {
@@ -551,12 +552,8 @@ void Translator::updateStatement() {
         unsupported(QStringLiteral("UPDATE ... FROM"));
     if (atWord(QLatin1StringView("output")))
         unsupported(QStringLiteral("UPDATE ... OUTPUT"));
-    if (acceptWord(QLatin1StringView("where")))
-        sql += u" WHERE " + requireCondition(condition()).sql;
-    Op op;
-    op.code = OpCode::Command;
-    op.statement = addStatement(sql);
-    addOp(op);
+    sql += whereClause();
+    addCommand(sql);
 }
 
 void Translator::deleteStatement() {
@@ -565,22 +562,15 @@ void Translator::deleteStatement() {
         unsupported(QStringLiteral("DELETE TOP"));
     acceptWord(QLatin1StringView("from"));
     QString sql = u"DELETE FROM " + objectName(true);
-    if (atWord(QLatin1StringView("with")))
-        tableHints(true);
-    else if (atSymbol(QLatin1StringView("(")))
-        tableHints(false);
+    targetHints();
     if (atWord(QLatin1StringView("from")))
         unsupported(QStringLiteral("DELETE ... FROM with a join"));
     if (atWord(QLatin1StringView("output")))
         unsupported(QStringLiteral("DELETE ... OUTPUT"));
     if (atIdentifier())
         unsupported(QStringLiteral("table alias in DELETE"));
-    if (acceptWord(QLatin1StringView("where")))
-        sql += u" WHERE " + requireCondition(condition()).sql;
-    Op op;
-    op.code = OpCode::Command;
-    op.statement = addStatement(sql);
-    addOp(op);
+    sql += whereClause();
+    addCommand(sql);
 }
 
 // ---- queries -----------------------------------------------------------------
@@ -733,8 +723,7 @@ QString Translator::selectCore(const QueryContext& ctx, bool first, QString* top
         unsupported(QStringLiteral("SELECT ... INTO"));
     if (acceptWord(QLatin1StringView("from")))
         sql += u" FROM " + tableSources();
-    if (acceptWord(QLatin1StringView("where")))
-        sql += u" WHERE " + requireCondition(condition()).sql;
+    sql += whereClause();
     if (acceptWord(QLatin1StringView("group"))) {
         expectWord(QLatin1StringView("by"));
         if (atWord(QLatin1StringView("all")))
@@ -825,6 +814,21 @@ QString Translator::tablePrimary() {
     }
     hints();
     return sql;
+}
+
+// Hints after the target of UPDATE or DELETE, with or without WITH.
+void Translator::targetHints() {
+    if (atWord(QLatin1StringView("with")))
+        tableHints(true);
+    else if (atSymbol(QLatin1StringView("(")))
+        tableHints(false);
+}
+
+// " WHERE condition", or nothing when no WHERE follows.
+QString Translator::whereClause() {
+    if (!acceptWord(QLatin1StringView("where")))
+        return {};
+    return u" WHERE " + requireCondition(condition()).sql;
 }
 
 void Translator::tableHints(bool withKeyword) {

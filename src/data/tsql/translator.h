@@ -68,6 +68,7 @@ private:
     int declare(const QString& name, const VarType& type);
     int addStatement(const QString& sql);
     void addOp(Op op);
+    void addCommand(const QString& sql);
     void beginStatementParams();
 
     // Queries and tables (translator.cpp).
@@ -77,6 +78,8 @@ private:
     QString tablePrimary();
     QString objectName(bool forTable, QStringList* parts = nullptr);
     void tableHints(bool withKeyword);
+    void targetHints();
+    QString whereClause();
     QString orderBy();
 
     // Expressions (expressions.cpp).
