@@ -4,8 +4,11 @@
 #include "app/mainwindow.h"
 #include "app/prompt.h"
 #include "app/stringgrid.h"
+#include "data/dm.h"
 #include "data/session.h"
+#include "data/textutil.h"
 #include "login/editpanel.h"
+#include "rules/addsubjectdialog.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -247,6 +250,8 @@ void SubjectDetailPage::buildPanel() {
     connect(det_btn_sure, &QPushButton::clicked, this, &SubjectDetailPage::det_btn_sureClick);
     connect(det_btn_cls, &QPushButton::clicked, this, &SubjectDetailPage::det_btn_clsClick);
     connect(adg_bs_det, &StringGrid::clickCell, this, &SubjectDetailPage::adg_bs_detClickCell);
+    // Only the user's pick loads a program: refilling the list must not.
+    connect(cmb_program_id, &QComboBox::activated, this, &SubjectDetailPage::cmb_program_idChange);
 }
 
 void SubjectDetailPage::buildPanelState() {
@@ -290,12 +295,47 @@ void SubjectDetailPage::buildPanelState() {
     e_subject_id->setEnabled(false); // at rest the course code is closed both ways
 }
 
+int SubjectDetailPage::det_mode() const {
+    return panel->mode;
+}
+const QString& SubjectDetailPage::det_row_loaded() const {
+    return panel->found;
+}
+const QString& SubjectDetailPage::det_same_unit() const {
+    return panel->sameUnit;
+}
+
 void SubjectDetailPage::clearPanel() {
     panel->clearStep();
 }
 
+TForm1& SubjectDetailPage::form1() {
+    if (auto* made = window.findChild<TForm1*>(QStringLiteral("Form1"), Qt::FindDirectChildrenOnly))
+        return *made;
+    return *new TForm1(window); // owned by the window
+}
+
 void SubjectDetailPage::det_btn_addClick() {
+    lab_mp->clear();
+    if (cmb_program_id->currentText().isEmpty()) {
+        prompt().message(QStringLiteral("請點選學程!!"));
+        return;
+    }
+    panel->mode = EditPanel::Adding;
+    picked_from_browser = QStringLiteral("false");
+    // A department adds nothing to a program of the college level.
+    if (session.user_is_admin != QLatin1String("true") &&
+        panel->sameUnit == QLatin1String("false")) {
+        prompt().message(QStringLiteral("此筆資料只有『院』才有權限新增!!"));
+        panel->mode = EditPanel::Idle;
+        return;
+    }
     panel->startAdd();
+    if (auto* sysno = window.findChild<QLineEdit*>(QStringLiteral("e_subjsysno")))
+        sysno->clear();
+    btn_pre_subj->hide();
+    btn_subject_use->hide();
+    btn_subject_grp->hide();
 }
 
 void SubjectDetailPage::det_btn_updClick() {
@@ -326,23 +366,63 @@ void SubjectDetailPage::det_btn_delClick() {
 }
 
 void SubjectDetailPage::det_btn_sureClick() {
-    // The statements of the subject add, update and delete features go here.
+    const int mode = panel->mode;
+    if ((mode == EditPanel::Adding || mode == EditPanel::Updating) && !checkFields())
+        return;
+    const QString selector = trim_spaces(cmb_program_id->currentText());
+    const qsizetype colon = selector.indexOf(QLatin1Char(':'));
+    typed.program_id = colon < 0 ? selector : selector.left(colon);
+    typed.program_name = colon < 0 ? QString() : selector.mid(colon + 1);
+    switch (mode) {
+    case EditPanel::Adding:
+        addSubject();
+        return;
+    case EditPanel::Updating:
+    case EditPanel::Deleting:
+        // The update and delete statements come with those features.
+        return;
+    default:
+        closingSteps();
+    }
+}
+
+void SubjectDetailPage::closingSteps() {
+    panel->finish();
+    picked_from_browser = QStringLiteral("false");
+    Label51->show();
+    e_pre_name->show();
+    btn_pre_subj->show();
+    const bool foundation = cur_program_type == QLatin1String("1");
+    const bool collegeFoundation = session.cur_unit_kind == QStringLiteral("院") && foundation;
+    for (QWidget* use :
+         {static_cast<QWidget*>(panel_subj_use), static_cast<QWidget*>(btn_subject_use),
+          static_cast<QWidget*>(e_subj_use), static_cast<QWidget*>(lab_subj_use)})
+        use->setVisible(collegeFoundation);
+    for (QWidget* group :
+         {static_cast<QWidget*>(e_subj_grp), static_cast<QWidget*>(lab_subject_group_id),
+          static_cast<QWidget*>(panel_subj_grp)})
+        group->setVisible(!foundation);
 }
 
 void SubjectDetailPage::det_btn_clsClick() {
-    const QString shown = det_old_rel_ident;
-    panel->cancel({}, [this, shown] { load_subject_row(shown); });
-}
-
-void SubjectDetailPage::adg_bs_detClickCell(int row, int /*column*/) {
-    if (panel->refusesRowClick(row))
-        return;
-    load_subject_row(adg_bs_det->cell(14, row));
-}
-
-void SubjectDetailPage::load_subject_row(const QString& /*relIdent*/) {
-    // Filled by the subject-detail loaders; ends idle like every show-row step.
-    panel->finish();
+    const int mode = panel->mode;
+    // After an abandoned add the program's newest row is shown again, as after
+    // a completed one.
+    panel->cancel(
+        [this] {
+            const QString selector = trim_spaces(cmb_program_id->currentText());
+            query_last_relation_ident(selector.left(selector.indexOf(QLatin1Char(':'))));
+            dm.q_abs_det.first();
+            load_subject_row(dm.q_abs_det.fieldText(QStringLiteral("str_ident")));
+        },
+        [this] { load_subject_row(det_old_rel_ident); });
+    if (mode == EditPanel::Deleting)
+        load_subject_row(det_old_rel_ident);
+    btn_pre_subj->hide();
+    btn_subject_use->hide();
+    btn_subject_grp->hide();
+    picked_from_browser = QStringLiteral("false");
+    panel->mode = EditPanel::Idle;
 }
 
 } // namespace kegui

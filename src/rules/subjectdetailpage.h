@@ -13,10 +13,30 @@ namespace kegui {
 class ColorButton;
 class EditPanel;
 class StringGrid;
+class TForm1;
+
+// What the add-subject dialog is opened for: the program, the matched
+// subject and the panel's values, trimmed (the note also escaped).
+struct AddRequest {
+    QString program_id;
+    QString subject_sysno;
+    QString rule_year;
+    QString dep_id;
+    QString depyr_code;
+    QString subject_id;
+    QString subject_name;
+    QString subject_engname;
+    QString subject_credit;
+    QString subject_eptype;
+    QString subject_level;
+    QString subject_seme;
+    QString subject_must_sele;
+    QString subject_note;
+};
 
 // The sheet tab_bs_det "科目明細維護": a program's subjects in adg_bs_det and
-// the subject panel. The panel's mode machine is configured here; what its
-// confirm writes comes with the subject add, update and delete features.
+// the subject panel that adds subjects to the chosen program, joining an
+// existing subject or creating one with a new serial number.
 class SubjectDetailPage : public Page {
     Q_OBJECT
 public:
@@ -82,7 +102,21 @@ public:
     EditPanel* panel = nullptr;
     QString det_old_rel_ident;
     QString det_old_sysno;
+    // program_type_id of the chosen program; "0" when it was not found.
+    QString cur_program_type;
+    // "true" while the panel holds a subject picked in the rule browser.
+    QString picked_from_browser;
 
+    // Handed to the add-subject dialog before it is shown.
+    AddRequest add_request;
+    int dialog_kind = 0;  // 1 join or add, 4 choose one of several
+    int dialog_query = 0; // 1 uses of one serial number, 2 matches by code or name
+
+    int det_mode() const;
+    const QString& det_row_loaded() const;
+    const QString& det_same_unit() const;
+
+    void cmb_program_idChange();
     void det_btn_addClick();
     void det_btn_updClick();
     void det_btn_delClick();
@@ -90,8 +124,28 @@ public:
     void det_btn_clsClick();
     void adg_bs_detClickCell(int row, int column);
 
-    // Shows one subject row of the program (filled with the subject features).
+    // Loaders and describers of the sheet.
+    void load_subject_details(const QString& programId);
+    void query_last_relation_ident(const QString& programId);
     void load_subject_row(const QString& relIdent);
+    QString describe_pre_subjects(const QString& ruleYear, const QString& depId,
+                                  const QString& depyrCode, const QString& programId,
+                                  const QString& subjectSysno);
+    QString describe_subject_use(const QString& ruleYear, const QString& collegeId,
+                                 const QString& collegeDepyrCode, const QString& programId,
+                                 const QString& subjectSysno);
+    QString describe_subject_groups(const QString& ruleYear, const QString& depId,
+                                    const QString& depyrCode, const QString& programId,
+                                    const QString& subjectSysno);
+    QString get_depyr_full_name(const QString& depyrCode);
+
+    // Copies the prerequisites listed in list_pre_subj2/3 to the subject just
+    // added when the picked or clicked subject had any.
+    void copy_pre_subjects(const QString& subjectSysno, const QString& chosenPreText);
+
+    // The add-subject dialog, created hidden at start-up (made here when the
+    // window has none).
+    TForm1& form1();
 
     // The subject-detail panel's clear step.
     void clearPanel();
@@ -99,6 +153,40 @@ public:
 private:
     void buildPanel();
     void buildPanelState();
+    // The statements of load_subject_details and load_subject_row differ in
+    // the use join, the filter and the order.
+    QString detailSql(bool oneRow, const QString& key) const;
+    void paintGrid();
+    void closingSteps();
+
+    // The add branch of the confirm and its parts.
+    bool checkFields();
+    void addSubject();
+    // The largest subject_seq of a program in a unit plus 10.
+    int nextSubjectSeq(const QString& depId, const QString& depyrCode, const QString& programId);
+    QString newSubject(bool withCategory);
+    void insertRelation(const QString& depId, const QString& depyrCode, const QString& subjectSysno,
+                        int subjectSeq);
+    // Shows the dialog for `request`; false when the user cancelled it.
+    bool askDialog(int kind, int query, const QString& subjectSysno);
+    void propagateToClasses(const QString& subjectSysno);
+    void finishAdd(const QString& subjectSysno, const QString& chosenPreText);
+
+    // The panel values of the add, trimmed and made safe for quotes.
+    struct Typed {
+        QString program_id;
+        QString program_name;
+        QString subject_id;
+        QString subject_name;
+        QString subject_engname;
+        QString subject_credit;
+        QString subject_level;
+        QString subject_seme;
+        QString subject_must_sele;
+        QString subject_note;
+        QString subject_eptype;
+    };
+    Typed typed;
 };
 
 } // namespace kegui
