@@ -2,7 +2,10 @@
 
 #include "app/colorbutton.h"
 #include "app/mainwindow.h"
+#include "app/prompt.h"
 #include "app/stringgrid.h"
+#include "app/unsafeinput.h"
+#include "data/dberror.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
@@ -11,10 +14,13 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace kegui {
 namespace {
@@ -25,8 +31,38 @@ template <typename Field> Field* named(const char* name, QWidget* parent) {
     return made;
 }
 
+const QString msg_not_editing = QStringLiteral("請先點選新增、修改編輯狀態!!");
+const QString msg_m_not_below_n = QStringLiteral("選M不可『大於』或『等於』科目N選!!");
+const QString guard =
+    QStringLiteral(" IF (@@ERROR<>0) OR (@@ROWCOUNT<>1) BEGIN ROLLBACK TRANSACTION RETURN END ");
+
 QString q(const QString& text) {
     return quote_sql_text(text);
+}
+
+QString keyOf(const QString& item) {
+    const qsizetype colon = item.indexOf(QLatin1Char(':'));
+    return colon < 0 ? item : item.left(colon);
+}
+
+// N and M must be whole numbers; anything else stops the handler with the
+// conversion error before a statement is sent.
+int toInteger(const QString& text) {
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString digits = trim_spaces(text);
+    bool ok = false;
+    const int value = whole.match(digits).hasMatch() ? digits.toInt(&ok) : 0;
+    if (!ok)
+        throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+// A subject number that goes into a statement without quotes.
+QString checkedSysno(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (!digits.match(text).hasMatch())
+        throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return text;
 }
 
 // subject_sysno:subject_name[subject_id], the code part left out when empty.
@@ -160,6 +196,25 @@ void SubjectSelPage::buildPanel() {
     connect(btn_getsele, &QPushButton::clicked, this, &SubjectSelPage::btn_getseleClick);
     connect(btn_getsubj, &QPushButton::clicked, this, &SubjectSelPage::btn_getsubjClick);
     connect(adg_subjsel, &StringGrid::clickCell, this, &SubjectSelPage::adg_subjselClickCell);
+    // Only the user's choice or typing changes the program; showing a group
+    // or reloading the program list does not.
+    connect(cmb_program_sel, &QComboBox::activated, this, &SubjectSelPage::cmb_program_selChange);
+    connect(cmb_program_sel->lineEdit(), &QLineEdit::textEdited, this,
+            &SubjectSelPage::cmb_program_selChange);
+    connect(list_subj, &QListWidget::itemDoubleClicked, this, &SubjectSelPage::list_subjDblClick);
+    connect(list_subj_nm, &QListWidget::itemClicked, this, &SubjectSelPage::list_subj_nmClick);
+    connect(list_subj_nm, &QListWidget::itemDoubleClicked, this,
+            &SubjectSelPage::list_subj_nmDblClick);
+    connect(btn_del_nm, &QPushButton::clicked, this, &SubjectSelPage::btn_del_nmClick);
+    list_subj_nm->installEventFilter(this);
+}
+
+bool SubjectSelPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_subj_nm && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        list_subj_nmKeyDown(key->key(), key->modifiers());
+    }
+    return Page::eventFilter(watched, event);
 }
 
 void SubjectSelPage::buildPanelState() {
@@ -284,11 +339,55 @@ void SubjectSelPage::btn_getseleClick() {
     grp_subjsel_all->show();
 }
 
+QString SubjectSelPage::unitCondition(const QString& prefix) const {
+    return prefix % QStringLiteral("rule_year='") % q(session.cur_rule_year) %
+           QStringLiteral("' and ") % prefix % QStringLiteral("dep_id='") % q(session.cur_dep_id) %
+           QStringLiteral("' and ") % prefix % QStringLiteral("depyr_code='") %
+           q(session.cur_depyr_code) % QStringLiteral("'");
+}
+
+void SubjectSelPage::showNewestGroup() {
+    query_last_subjsel_id();
+    dm.q_asubjsel.first();
+    load_subjsel_group(dm.q_asubjsel.fieldText(QStringLiteral("str_subject_selmas_id")));
+}
+
 void SubjectSelPage::btn_getsubjClick() {
-    // The candidate list of the chosen program comes with the member picking.
     p_subj_nm->show();
     list_subj->clear();
     grp_subjsel_all->hide();
+    const QString program = cmb_program_sel->currentText();
+    if (program.isEmpty()) {
+        prompt().message(QStringLiteral("請點選『學程分類』!!"));
+        return;
+    }
+    dm.runQuery(
+        dm.q_tmp,
+        QStringLiteral(
+            "select a.rule_year,a.program_id,a.dep_id,a.depyr_code,e.short_name, "
+            "a.program_credit, b.general_id, b.program_type_id,b.program_name , "
+            "c.subject_sysno,c.subject_must_sele,d.subject_id, d.subject_name, d.subject_credit, "
+            "b.program_must_sele,b.program_memo,b.program_seq,b.program_note,b.unit_level from( "
+            "select rule_year,program_id,dep_id ,depyr_code,program_credit from "
+            "tavo_dbase..rule_program_basic union select rule_year, "
+            "program_id,class_id,depyr_code,program_credit from tavo_dbase..rule_college_use r) "
+            "as a left outer join tavo_dbase..rule_program_basic b on a.rule_year=b.rule_year and "
+            "a.program_id=b.program_id LEFT JOIN tavo_dbase..rule_program_relation as c on "
+            "a.rule_year=c.rule_year and a.dep_id=c.dep_id and a.depyr_code=c.depyr_code and "
+            "a.program_id = c.program_id lEFT JOIN tavo_dbase..rule_subject AS d ON "
+            "c.rule_year=d.rule_year and c.subject_sysno = d.subject_sysno left join "
+            "tavo_dbase..sub_class as e on a.dep_id=e.class_id where b.rule_year='") %
+            q(session.cur_rule_year) % QStringLiteral("' and c.dep_id='") % q(session.cur_dep_id) %
+            QStringLiteral("' and c.depyr_code='") % q(session.cur_depyr_code) %
+            QStringLiteral("' and c.program_id='") % q(keyOf(program)) %
+            QStringLiteral("' order by e.college,e.dep_level,a.dep_id ,b.program_seq "
+                           ",c.subject_seq"));
+    for (dm.q_tmp.first(); !dm.q_tmp.eof(); dm.q_tmp.next())
+        list_subj->addItem(memberEntry(dm.q_tmp));
+}
+
+void SubjectSelPage::cmb_program_selChange() {
+    btn_getsubjClick();
 }
 
 void SubjectSelPage::adg_subjselClickCell(int row, int /*column*/) {
@@ -313,6 +412,135 @@ void SubjectSelPage::adg_subjselClickCell(int row, int /*column*/) {
         QStringLiteral("' and b.depyr_code='") % q(session.cur_depyr_code) %
         QStringLiteral("' and b.subject_selmas_id='") % q(id) %
         QStringLiteral("' order by a.dep_id,a.depyr_code,d.program_seq,a.subject_seq"));
+}
+
+void SubjectSelPage::list_subjDblClick() {
+    e_subjnm->clear();
+    const QListWidgetItem* chosen = list_subj->currentItem();
+    if (!chosen || !chosen->isSelected())
+        return;
+    const QString entry = chosen->text();
+    const QString program = cmb_program_sel->currentText();
+    if (program.isEmpty())
+        return;
+    dm.runQuery(dm.q_subjsel,
+                QStringLiteral("select a.rule_year,a.dep_id,a.program_id, "
+                               "a.subject_selmas_id,b.subject_sysno from "
+                               "tavo_dbase..rule_subject_selmas as a left join "
+                               "tavo_dbase..rule_subject_seldet as b on "
+                               "a.subject_selmas_id=b.subject_selmas_id where a.rule_year='") %
+                    q(session.cur_rule_year) % QStringLiteral("' and a.dep_id='") %
+                    q(session.cur_dep_id) % QStringLiteral("' and a.program_id='") %
+                    q(keyOf(program)) % QStringLiteral("' and b.subject_sysno='") %
+                    q(keyOf(entry)) % QStringLiteral("'"));
+    if (dm.q_subjsel.recordCount() > 0) {
+        prompt().message(QStringLiteral("同學程科目N選M組合的科目不可重複，請確認N選M組合科目!!"));
+        return;
+    }
+    if (!list_subj_nm->findItems(entry, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()) {
+        prompt().message(entry % QStringLiteral("重複選項，請確認!!"));
+        return;
+    }
+    list_subj_nm->addItem(entry);
+    countMembers();
+}
+
+void SubjectSelPage::list_subj_nmClick() {
+    if (panel->mode != EditPanel::Updating)
+        return;
+    if (const QListWidgetItem* member = selectedMember())
+        e_subjnm->setText(member->text());
+}
+
+QListWidgetItem* SubjectSelPage::selectedMember() const {
+    QListWidgetItem* member = list_subj_nm->currentItem();
+    return member && member->isSelected() ? member : nullptr;
+}
+
+void SubjectSelPage::removeMember(QListWidgetItem* member) {
+    if (member)
+        std::unique_ptr<QListWidgetItem> removed(list_subj_nm->takeItem(list_subj_nm->row(member)));
+}
+
+void SubjectSelPage::countMembers() {
+    e_subjsel_n->setText(QString::number(list_subj_nm->count()));
+}
+
+void SubjectSelPage::list_subj_nmDblClick() {
+    removeMember(selectedMember());
+}
+
+void SubjectSelPage::deleteStoredMember(const QString& subjectSysno) {
+    const QString member = QStringLiteral("subject_selmas_id='") % q(e_sel_no->text()) %
+                           QStringLiteral("' and subject_sysno='") % q(subjectSysno) %
+                           QStringLiteral("'");
+    dm.runQuery(dm.q_subjsel,
+                QStringLiteral("select * from tavo_dbase..rule_subject_seldet where ") % member);
+    if (dm.q_subjsel.recordCount() > 0)
+        dm.runCommand(dm.q_tmp,
+                      QStringLiteral("delete tavo_dbase..rule_subject_seldet where ") % member);
+}
+
+bool SubjectSelPage::checkAfterRemoval() {
+    if (toInteger(e_subjsel_m->text()) >= toInteger(e_subjsel_n->text())) {
+        prompt().message(msg_m_not_below_n);
+        return false;
+    }
+    if (list_subj_nm->count() == 0) {
+        e_subjsel_n->setText(QStringLiteral("0"));
+        e_subjsel_m->setText(QStringLiteral("0"));
+    }
+    return true;
+}
+
+void SubjectSelPage::list_subj_nmKeyDown(int key, Qt::KeyboardModifiers /*shift*/) {
+    if (panel->mode == EditPanel::Idle) {
+        prompt().message(msg_not_editing);
+        return;
+    }
+    if (panel->mode != EditPanel::Updating || key != Qt::Key_Delete)
+        return;
+    QListWidgetItem* member = selectedMember();
+    if (!member)
+        return;
+    if (!prompt().question(QStringLiteral("確定於修改中刪除『") % e_subjnm->text() %
+                           QStringLiteral("』之科目?")))
+        return;
+    deleteStoredMember(keyOf(member->text()));
+    removeMember(member);
+    countMembers();
+    checkAfterRemoval();
+}
+
+void SubjectSelPage::btn_del_nmClick() {
+    if (ContainsUnsafeInput(p_del_subjnm)) {
+        prompt().message(TDM::msg_unsafe_input);
+        return;
+    }
+    if (panel->mode == EditPanel::Idle) {
+        prompt().message(msg_not_editing);
+        return;
+    }
+    const QString typed = trim_spaces(e_subjnm->text());
+    if (typed.isEmpty()) {
+        prompt().message(QStringLiteral("請點選欲刪除之科目!!"));
+        return;
+    }
+    if (panel->mode == EditPanel::Updating) {
+        if (!prompt().question(QStringLiteral("確定於修改中刪除『") % e_subjnm->text() %
+                               QStringLiteral("』之科目?")))
+            return;
+        deleteStoredMember(keyOf(typed));
+        removeMember(selectedMember());
+        countMembers();
+        if (!checkAfterRemoval())
+            return;
+    } else if (panel->mode == EditPanel::Adding) {
+        removeMember(selectedMember());
+        countMembers();
+    }
+    sel_btn_sureClick();
+    e_subjnm->clear();
 }
 
 void SubjectSelPage::sel_btn_addClick() {
@@ -350,15 +578,171 @@ void SubjectSelPage::sel_btn_delClick() {
     panel->editButtonsStep();
 }
 
-void SubjectSelPage::sel_btn_sureClick() {
-    // What the confirm writes comes with the member picking of the feature.
-}
-
 void SubjectSelPage::sel_btn_clsClick() {
     panel->cancel({}, [this] { load_subjsel_group(panel->editKey); });
     p_subj_nm->hide();
     grp_subjsel_all->show();
     e_subjnm->clear();
+}
+
+void SubjectSelPage::sel_btn_sureClick() {
+    if (ContainsUnsafeInput(Panel17)) {
+        prompt().message(TDM::msg_unsafe_input);
+        return;
+    }
+    struct Required {
+        QLineEdit* field;
+        QString whenEmpty;
+    };
+    const Required required[] = {
+        {e_subjsel_n, QStringLiteral("請填寫『N選』!!")},
+        {e_subjsel_m, QStringLiteral("請填寫『選M』!!")},
+        {e_subjsel_credit, QStringLiteral("請填寫『至少需修習幾學分』!!")},
+    };
+    for (const Required& check : required) {
+        if (trim_spaces(check.field->text()).isEmpty()) {
+            prompt().message(check.whenEmpty);
+            return;
+        }
+    }
+    const QString programId = trim_spaces(keyOf(cmb_program_sel->currentText()));
+    const int m = toInteger(e_subjsel_m->text());
+    const int n = toInteger(e_subjsel_n->text());
+    if (!(m < n)) {
+        prompt().message(msg_m_not_below_n);
+        return;
+    }
+    const QString storedN = to_halfwidth_digits(trim_spaces(e_subjsel_n->text()));
+    const QString storedM = to_halfwidth_digits(trim_spaces(e_subjsel_m->text()));
+    const QString leastCredit = to_halfwidth_digits(trim_spaces(e_subjsel_credit->text()));
+
+    switch (panel->mode) {
+    case EditPanel::Adding:
+        addGroup(programId, storedN, storedM, leastCredit);
+        break;
+    case EditPanel::Updating:
+        updateGroup(programId, storedN, storedM, leastCredit);
+        break;
+    case EditPanel::Deleting:
+        if (!deleteGroup(programId))
+            return;
+        break;
+    default:
+        break;
+    }
+    panel->finish();
+    p_subj_nm->hide();
+    grp_subjsel_all->show();
+}
+
+void SubjectSelPage::addGroup(const QString& programId, const QString& n, const QString& m,
+                              const QString& leastCredit) {
+    dm.runQuery(
+        dm.q_tmp,
+        QStringLiteral("declare @pkey int ,@s1 int exec ACADEMIC..pGetUniqueKey 710,7, 1, @pkey "
+                       "output select @s1='") %
+            q(session.cur_rule_year) %
+            QStringLiteral("' select @pkey=@s1*10000000+@pkey insert "
+                           "tavo_dbase..rule_subject_selmas (subject_selmas_id, rule_year, "
+                           "dep_id, depyr_code, program_id, subject_n, subject_m "
+                           ",least_credit,create_date, update_date) values(@pkey,'") %
+            q(session.cur_rule_year) % QStringLiteral("','") % q(session.cur_dep_id) %
+            QStringLiteral("','") % q(session.cur_depyr_code) % QStringLiteral("','") %
+            q(programId) % QStringLiteral("','") % q(n) % QStringLiteral("','") % q(m) %
+            QStringLiteral("','") % q(leastCredit) %
+            QStringLiteral("',getdate(),getdate()) select pkey=@pkey"));
+    dm.q_tmp.first();
+    const QString pkey = dm.q_tmp.fieldText(QStringLiteral("pkey"));
+    for (int i = 0; i < list_subj_nm->count(); ++i) {
+        const QString entry = list_subj_nm->item(i)->text();
+        if (!entry.contains(QLatin1Char(':')))
+            continue;
+        dm.runCommand(dm.q_subjseldet,
+                      QStringLiteral("insert tavo_dbase..rule_subject_seldet "
+                                     "(subject_selmas_id,rule_year, subject_sysno, create_date, "
+                                     "update_date) values('") %
+                          q(pkey) % QStringLiteral("','") % q(session.cur_rule_year) %
+                          QStringLiteral("','") % q(keyOf(entry)) %
+                          QStringLiteral("',getdate(),getdate())"));
+    }
+    load_subjsel_list();
+    showNewestGroup();
+    prompt().message(QStringLiteral("新增完成!!"));
+}
+
+void SubjectSelPage::updateGroup(const QString& programId, const QString& n, const QString& m,
+                                 const QString& leastCredit) {
+    const QString id = e_sel_no->text();
+    dm.runCommand(dm.q_tmp,
+                  QStringLiteral("update tavo_dbase..rule_subject_selmas with (rowlock) set "
+                                 "subject_n='") %
+                      q(n) % QStringLiteral("', subject_m='") % q(m) %
+                      QStringLiteral("', least_credit='") % q(leastCredit) %
+                      QStringLiteral("', update_date=getdate() where ") % unitCondition({}) %
+                      QStringLiteral(" and program_id='") % q(programId) %
+                      QStringLiteral("' and subject_selmas_id='") % q(id) % QStringLiteral("'"));
+    for (int i = 0; i < list_subj_nm->count(); ++i) {
+        const QString entry = list_subj_nm->item(i)->text();
+        if (!entry.contains(QLatin1Char(':')))
+            continue;
+        const QString sysno = keyOf(entry);
+        dm.runQuery(dm.q_subjseldet,
+                    QStringLiteral("select * from tavo_dbase..rule_subject_seldet where "
+                                   "subject_selmas_id='") %
+                        q(id) % QStringLiteral("' and rule_year='") % q(session.cur_rule_year) %
+                        QStringLiteral("' and subject_sysno='") % q(sysno) % QStringLiteral("'"));
+        if (dm.q_subjseldet.recordCount() == 0)
+            dm.runCommand(dm.q_tmp, QStringLiteral("insert tavo_dbase..rule_subject_seldet "
+                                                   "(subject_selmas_id, rule_year,subject_sysno, "
+                                                   "create_date, update_date) values('") %
+                                        q(id) % QStringLiteral("','") % q(session.cur_rule_year) %
+                                        QStringLiteral("',") % checkedSysno(sysno) %
+                                        QStringLiteral(",getdate(),getdate())"));
+    }
+    load_subjsel_list();
+    load_subjsel_group(id);
+    prompt().message(QStringLiteral("修改完成!!"));
+}
+
+bool SubjectSelPage::deleteGroup(const QString& programId) {
+    if (!prompt().question(QStringLiteral("確定要刪除『系統編號:") % e_sel_no->text() %
+                           cmb_program_sel->currentText() % e_subjsel_n->text() %
+                           QStringLiteral("選") % e_subjsel_m->text() %
+                           QStringLiteral("組合及此組合下所有的科目』資料嗎??"))) {
+        panel->idleButtonsStep();
+        panel->mode = EditPanel::Idle;
+        return false;
+    }
+    const QString id = panel->editKey;
+    QString batch =
+        QStringLiteral("BEGIN TRANSACTION delete tavo_dbase..rule_subject_selmas where ") %
+        unitCondition({}) % QStringLiteral(" and program_id='") % q(programId) %
+        QStringLiteral("' and subject_selmas_id='") % q(id) % QStringLiteral("'") % guard;
+    for (int i = 0; i < list_subj_nm->count(); ++i) {
+        const QString entry = list_subj_nm->item(i)->text();
+        if (!entry.contains(QLatin1Char(':')))
+            continue;
+        batch +=
+            QStringLiteral("delete tavo_dbase..rule_subject_seldet where subject_selmas_id='") %
+            q(id) % QStringLiteral("' and rule_year='") % q(session.cur_rule_year) %
+            QStringLiteral("' and subject_sysno='") % q(keyOf(entry)) % QStringLiteral("'") % guard;
+    }
+    batch += QStringLiteral("COMMIT TRANSACTION");
+    dm.runCommand(dm.q_tmp, batch);
+
+    load_subjsel_list();
+    // The batch rolls back as a whole when a row it names is gone: the group
+    // then stays in the list and the user is told so.
+    bool stillStored = false;
+    for (int row = 1; row < adg_subjsel->rowCount(); ++row)
+        stillStored = stillStored || trim_spaces(adg_subjsel->cell(3, row)) == trim_spaces(id);
+    if (stillStored)
+        prompt().warning(
+            QStringLiteral("刪除失敗!!此組合的資料已被變更，請重新點選組合後再刪除!!"));
+    else
+        prompt().info(QStringLiteral("刪除完成!!"));
+    showNewestGroup();
+    return true;
 }
 
 } // namespace kegui

@@ -2,10 +2,13 @@
 
 #include "app/page.h"
 
+#include <Qt>
+
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 
 namespace kegui {
 
@@ -14,9 +17,8 @@ class EditPanel;
 class StringGrid;
 
 // The sheet Tab_bs_subjsel "科目N選M": the unit's subject N-choose-M groups in
-// adg_subjsel, one group with its members, and the group panel. Picking and
-// removing members and what the confirm writes come with the subject
-// N-choose-M feature.
+// adg_subjsel, one group with its members, and the group panel that adds,
+// changes and deletes a group and picks and removes its members.
 class SubjectSelPage : public Page {
     Q_OBJECT
 public:
@@ -59,7 +61,14 @@ public:
     void btn_getseleClick();
     // Fills the candidate list of the group's program.
     void btn_getsubjClick();
+    void cmb_program_selChange();
     void adg_subjselClickCell(int row, int column);
+    // Adds the chosen candidate to the members.
+    void list_subjDblClick();
+    void list_subj_nmClick();
+    void list_subj_nmDblClick();
+    void list_subj_nmKeyDown(int key, Qt::KeyboardModifiers shift);
+    void btn_del_nmClick();
 
     void sel_btn_addClick();
     void sel_btn_updClick();
@@ -70,10 +79,29 @@ public:
     // The subject N-choose-M panel's clear step.
     void clearPanel();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildPanel();
     void buildPanelState();
     void fillMembers(const QString& sql);
+    QString unitCondition(const QString& prefix) const;
+    // The member entry the user selected, or nullptr.
+    QListWidgetItem* selectedMember() const;
+    void removeMember(QListWidgetItem* member);
+    void countMembers();
+    // Deletes the stored member of the shown group at once, when it is stored.
+    void deleteStoredMember(const QString& subjectSysno);
+    // Update mode: after a member left the list, N must stay above M.
+    bool checkAfterRemoval();
+    void addGroup(const QString& programId, const QString& n, const QString& m,
+                  const QString& leastCredit);
+    void updateGroup(const QString& programId, const QString& n, const QString& m,
+                     const QString& leastCredit);
+    // False when the user answered No.
+    bool deleteGroup(const QString& programId);
+    void showNewestGroup();
 };
 
 } // namespace kegui
