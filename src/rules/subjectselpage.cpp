@@ -356,6 +356,9 @@ void SubjectSelPage::btn_getsubjClick() {
     p_subj_nm->show();
     list_subj->clear();
     grp_subjsel_all->hide();
+    // Before a unit is chosen there is no program to ask for.
+    if (session.cur_depyr_code.isEmpty())
+        return;
     const QString program = cmb_program_sel->currentText();
     if (program.isEmpty()) {
         prompt().message(QStringLiteral("請點選『學程分類』!!"));
