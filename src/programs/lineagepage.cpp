@@ -102,21 +102,23 @@ void LineagePage::btn_dnaClick() {
         prompt().message(TDM::msg_unsafe_input);
         return;
     }
-    dm.runQuery(
-        dm.q_tmp,
+    const QString statement =
+        QStringLiteral("select a.ident,a.rule_year,a.dep_id,a.depyr_code,"
+                       "d.dep_name+c.dep_name as dep_name,   "
+                       "a.program_id,a.program_name,a.program_credit, "
+                       "a.program_dna,b.program_name as dna_name,  "
+                       "a.create_date,a.update_date   "
+                       "from  TAVO_DBASE..rule_program_basic  as a    "
+                       "join  TAVO_DBASE..rule_program_basic as b on a.program_dna=b.program_id   "
+                       "join  ACADEMIC..tbZT_DEPYEAR  as c on a.depyr_code =c.depyr_code   "
+                       "join  ACADEMIC..tbZT_DEPYEAR  as d on c.parent =d.depyr_id     "
+                       "jOIN  ( select depyr_codeb from academic..tbZT_depyr_year_trace  "
+                       "where yeara='") %
+        q(session.cur_rule_year) % QStringLiteral("' and depyr_codea='") %
+        q(session.cur_depyr_code) %
         QStringLiteral(
-            "select a.ident,a.rule_year,a.dep_id,a.depyr_code,d.dep_name+c.dep_name as dep_name,   "
-            "a.program_id,a.program_name,a.program_credit, a.program_dna,b.program_name as "
-            "dna_name,  a.create_date,a.update_date   from  TAVO_DBASE..rule_program_basic  as a   "
-            " "
-            "join  TAVO_DBASE..rule_program_basic as b on a.program_dna=b.program_id   join  "
-            "ACADEMIC..tbZT_DEPYEAR  as c on a.depyr_code =c.depyr_code   join  "
-            "ACADEMIC..tbZT_DEPYEAR  as d on c.parent =d.depyr_id     jOIN  ( select depyr_codeb "
-            "from academic..tbZT_depyr_year_trace  where yeara='") %
-            q(session.cur_rule_year) % QStringLiteral("' and depyr_codea='") %
-            q(session.cur_depyr_code) %
-            QStringLiteral("') as e on a.depyr_code=e.depyr_codeb  ORDER BY A.PROGRAM_NAME "
-                           ",a.rule_year"));
+            "') as e on a.depyr_code=e.depyr_codeb  ORDER BY A.PROGRAM_NAME ,a.rule_year");
+    dm.runQuery(dm.q_tmp, statement);
     Dataset& rows = dm.q_tmp;
     static const QColor fixedColumn(0xE8, 0xF5, 0xE9);
 
@@ -139,6 +141,9 @@ void LineagePage::btn_dnaClick() {
         if (QTableWidgetItem* year = adg_dna->item(row, 0))
             year->setBackground(fixedColumn);
     }
+    // Adding items must not choose one: 修改 waits for the user's choice.
+    CmdDna->setCurrentIndex(-1);
+    CmdDna->setEditText(QString());
     adg_dna->fitColumns();
 }
 
