@@ -289,6 +289,16 @@ private slots:
         QCOMPARE(sheet.fx.prompt().texts(), QStringList({"請點選學程!!"}));
         QCOMPARE(sheet.page->det_mode(), 0);
     }
+
+    void depyrFullName() {
+        Sheet sheet;
+        QCOMPARE(sheet.page->get_depyr_full_name(QStringLiteral("MAT_115B0001")),
+                 QStringLiteral("數學系學士班"));
+        QCOMPARE(sheet.page->get_depyr_full_name(QStringLiteral("NONE_115B0001")), QString());
+        sheet.fx.dm().clearStatementLog();
+        QCOMPARE(sheet.page->get_depyr_full_name(QString()), QString());
+        QVERIFY(sheet.fx.dm().statementLog().isEmpty());
+    }
 };
 
 KEGUI_TEST_MAIN(SubjectDetailTest)

@@ -31,6 +31,8 @@ public:
     // What the test does once the dialog is up; the dialog is closed
     // afterwards whatever happened, so that a failing check cannot hang.
     std::function<void(TForm1&)> onDialog;
+    // Runs after the fields are typed, just before 確定.
+    std::function<void()> beforeConfirm;
     int dialogShown = 0;
 
     explicit Sheet(const QString& depyr = QStringLiteral("MAT_115B0001")) {
@@ -85,6 +87,8 @@ public:
                 dialog->reject();
         });
         watch.start();
+        if (beforeConfirm)
+            beforeConfirm();
         click(page->det_btn_sure);
     }
 
@@ -459,6 +463,49 @@ private slots:
         QCOMPARE(sheet.dialogShown, 1);
         QCOMPARE(sheet.fx.prompt().last(), QStringLiteral("新增完成!!"));
         QCOMPARE(sheet.seqOf(QStringLiteral("MAT_115B0001"), coreMath, modernPhysics),
+                 QStringLiteral("90"));
+    }
+
+    // A subject picked in the rule browser may only be joined: the dialog
+    // offers "加入" and "取消", and 取消 leaves the panel adding.
+    void pickedSubjectIsOnlyJoined() {
+        Sheet sheet;
+        sheet.choose(coreMath);
+        sheet.beforeConfirm = [&] { sheet.page->picked_from_browser = QStringLiteral("true"); };
+        sheet.onDialog = [&](TForm1& dialog) {
+            QVERIFY(dialog.btn_add_subj->isHidden());
+            QVERIFY(!dialog.btn_add_cls->isHidden());
+            QVERIFY(dialog.lab_a->isHidden());
+            QVERIFY(dialog.lab_b->isHidden());
+            QVERIFY(dialog.lab_d->isHidden());
+            QVERIFY(!dialog.lab_c->isHidden());
+            click(dialog.btn_add_cls);
+        };
+        // Found by name and credits in any unit, without a course code.
+        sheet.add(QString(), QStringLiteral("近代物理"), QStringLiteral("3"));
+        QCOMPARE(sheet.dialogShown, 1);
+        QVERIFY(sheet.fx.prompt().texts().isEmpty());
+        QCOMPARE(sheet.page->det_mode(), 1);
+        QCOMPARE(sheet.fx.window().findChild<TForm1*>(QStringLiteral("Form1"))->dialog_cancelled,
+                 QStringLiteral("false"));
+        QCOMPARE(sheet.seqOf(QStringLiteral("MAT_115B0001"), coreMath, modernPhysics), QString());
+    }
+
+    // A subject of a master's or doctoral class is never shared: a new one
+    // is made, without the category.
+    void graduateSubjectGetsItsOwnSerialNumber() {
+        Sheet sheet;
+        sheet.choose(coreMath);
+        sheet.beforeConfirm = [&] { sheet.page->lab_mp->setText(QStringLiteral("M")); };
+        sheet.add(QStringLiteral("MA309"), QStringLiteral("實變函數論"), QStringLiteral("3"));
+        QCOMPARE(sheet.dialogShown, 0);
+        QCOMPARE(sheet.fx.prompt().texts(), QStringList({"新增完成!!"}));
+        const QStringList batch = sheet.sent(QStringLiteral("BEGIN TRANSACTION"));
+        QCOMPARE(batch.size(), 1);
+        QVERIFY(batch.first().contains(QStringLiteral(
+            "subject_credit, create_date, update_date) values( @pkey,115,'MAT_','MAT_115B0001',"
+            "'MA309','實變函數論','Subject',3, getdate(), getdate())")));
+        QCOMPARE(sheet.seqOf(QStringLiteral("MAT_115B0001"), coreMath, nextKey),
                  QStringLiteral("90"));
     }
 };
