@@ -10,6 +10,7 @@
 #include "data/session.h"
 #include "data/textutil.h"
 #include "login/editpanel.h"
+#include "rules/subjectdetailpage.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -636,6 +637,7 @@ void SubjectSelPage::sel_btn_sureClick() {
     panel->finish();
     p_subj_nm->hide();
     grp_subjsel_all->show();
+    window.subjectDetailPage->load_subject_details(programId);
 }
 
 void SubjectSelPage::addGroup(const QString& programId, const QString& n, const QString& m,

@@ -5,6 +5,7 @@
 #include "app/colorbutton.h"
 #include "app/stringgrid.h"
 #include "login/editpanel.h"
+#include "rules/subjectdetailpage.h"
 #include "rules/subjectselpage.h"
 #include "support/fixture.h"
 
@@ -453,6 +454,8 @@ private slots:
         QCOMPARE(page.e_sel_no->text(), applied);
         QCOMPARE(page.list_subj_nm->count(), 4);
         sheet.expectIdle();
+        // The subject grid shows the group's program.
+        QCOMPARE(sheet.fx.window().subjectDetailPage->adg_bs_det->rowCount(), 6);
 
         // Cancel after changes puts back what is stored.
         click(page.sel_btn_upd);
