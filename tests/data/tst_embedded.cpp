@@ -25,6 +25,14 @@ QString firstValue(tsql::Bridge& bridge, const QString& tsql) {
     return result.rows.first().first().toString();
 }
 
+// Makes the demo database in `dir`; an empty password gives each account its own.
+QList<embedded::DemoAccount> createDemo(const QString& dir, const QString& password) {
+    embedded::CreateOptions options;
+    options.content = embedded::Content::Demo;
+    options.password = password;
+    return embedded::createDatabase(dir, options);
+}
+
 } // namespace
 
 class EmbeddedTest : public QObject {
@@ -40,10 +48,7 @@ private slots:
         QVERIFY(m_root.isValid());
         m_demo = m_root.filePath(QStringLiteral("demo"));
         m_password = embedded::generatePassword();
-        embedded::CreateOptions options;
-        options.content = embedded::Content::Demo;
-        options.password = m_password;
-        m_accounts = embedded::createDatabase(m_demo, options);
+        m_accounts = createDemo(m_demo, m_password);
     }
 
     void demoHasItsContent_data() {
@@ -183,10 +188,7 @@ private slots:
 
     void demoIsDeterministic() {
         const QString other = m_root.filePath(QStringLiteral("again"));
-        embedded::CreateOptions options;
-        options.content = embedded::Content::Demo;
-        options.password = m_password;
-        embedded::createDatabase(other, options);
+        createDemo(other, m_password);
         const QString digest =
             QStringLiteral("select count(*) as n, sum(program_id) as ids, sum(program_dna) as dna, "
                            "max(create_date) as stamp, max(program_name) as name from "
@@ -280,9 +282,7 @@ private slots:
     }
 
     void folderWithDatabaseIsRefused() {
-        embedded::CreateOptions options;
-        options.content = embedded::Content::Demo;
-        QVERIFY_THROWS_EXCEPTION(DbError, embedded::createDatabase(m_demo, options));
+        QVERIFY_THROWS_EXCEPTION(DbError, createDemo(m_demo, QString()));
         // What was there is untouched.
         TDM dm(std::make_unique<EmbeddedBackend>(m_demo));
         QVERIFY(dm.LoginToServer(QStringLiteral("meiling"), m_password));
@@ -290,20 +290,15 @@ private slots:
 
     void failedCreationLeavesNoDatabase() {
         const QString dir = m_root.filePath(QStringLiteral("unsafe"));
-        embedded::CreateOptions options;
-        options.content = embedded::Content::Demo;
-        options.password = QStringLiteral("it's"); // the login screen would refuse it
-        QVERIFY_THROWS_EXCEPTION(DbError, embedded::createDatabase(dir, options));
+        // The login screen would refuse this password.
+        QVERIFY_THROWS_EXCEPTION(DbError, createDemo(dir, QStringLiteral("it's")));
         QVERIFY(!embedded::hasDatabase(dir));
         QVERIFY(QDir(dir).entryList(QDir::Files).isEmpty());
     }
 
     void passwordCanBeChanged() {
         const QString dir = m_root.filePath(QStringLiteral("passwd"));
-        embedded::CreateOptions options;
-        options.content = embedded::Content::Demo;
-        options.password = m_password;
-        embedded::createDatabase(dir, options);
+        createDemo(dir, m_password);
         const QString fresh = embedded::generatePassword();
         embedded::setLoginPassword(dir, QStringLiteral("chihming"), fresh);
         const embedded::LoginStore logins(embedded::loginsFile(dir));
