@@ -75,6 +75,14 @@ public:
         return id;
     }
 
+    // Programs A, B, C and D in that sequence (10 to 40); returns their keys.
+    QStringList programsAToD() {
+        QStringList ids;
+        for (const char* name : {"A", "B", "C", "D"})
+            ids << program(QString::fromLatin1(name), 10 * (int(ids.size()) + 1));
+        return ids;
+    }
+
     // Clicks the unit in the tree: the fetch loads the list and the newest program.
     void choose() {
         QVERIFY2(fx.chooseUnit(unit.depyr, QStringLiteral("115")), qPrintable(unit.depyr));
@@ -501,9 +509,7 @@ private slots:
 
     void moveButtonsSwapAllButTheSequence() {
         Sheet sheet(department);
-        QStringList ids;
-        for (const char* name : {"A", "B", "C", "D"})
-            ids << sheet.program(QString::fromLatin1(name), 10 * (int(ids.size()) + 1));
+        const QStringList ids = sheet.programsAToD();
         sheet.choose();
         StringGrid* grid = sheet.page->adg_program;
 
@@ -527,9 +533,7 @@ private slots:
 
     void saveWritesTheGridOrder() {
         Sheet sheet(department);
-        QStringList ids;
-        for (const char* name : {"A", "B", "C", "D"})
-            ids << sheet.program(QString::fromLatin1(name), 10 * (int(ids.size()) + 1));
+        const QStringList ids = sheet.programsAToD();
         sheet.choose();
         StringGrid* grid = sheet.page->adg_program;
         grid->setCurrentCell(2, 1);
