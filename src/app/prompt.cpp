@@ -1,6 +1,7 @@
 #include "prompt.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace kegui {
@@ -27,6 +28,10 @@ void Prompt::install(Prompt* prompt) {
     installed = prompt;
 }
 
+QString Prompt::saveFileName(const QString&, const QString&, const QString&) {
+    return {};
+}
+
 void MessageBoxPrompt::message(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, caption(), text, QMessageBox::Ok, owner());
     box.exec();
@@ -48,6 +53,11 @@ bool MessageBoxPrompt::question(const QString& text) {
 
 void MessageBoxPrompt::error(const QString& text) {
     QMessageBox::critical(owner(), caption(), text);
+}
+
+QString MessageBoxPrompt::saveFileName(const QString& caption, const QString& suggested,
+                                       const QString& filter) {
+    return QFileDialog::getSaveFileName(owner(), caption, suggested, filter);
 }
 
 } // namespace kegui

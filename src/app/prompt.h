@@ -20,6 +20,9 @@ public:
     virtual bool question(const QString& text) = 0;
     // The standard error box for a failed statement.
     virtual void error(const QString& text) = 0;
+    // The file to save an export to; empty when the user cancels.
+    virtual QString saveFileName(const QString& caption, const QString& suggested,
+                                 const QString& filter);
 
     static Prompt& current();
     // Installs `prompt` for the whole process (not owned); nullptr restores
@@ -38,6 +41,8 @@ public:
     void warning(const QString& text) override;
     bool question(const QString& text) override;
     void error(const QString& text) override;
+    QString saveFileName(const QString& caption, const QString& suggested,
+                         const QString& filter) override;
 };
 
 } // namespace kegui

@@ -34,7 +34,7 @@ FontSpec sans(double pointSize = 10); // Arial
 QFont makeFont(const FontSpec& spec);
 
 // Blank between a cell's frame and its text.
-inline constexpr double gapX = 0.5;
+inline constexpr double gapX = 0.4;
 inline constexpr double gapY = 0.3;
 
 // One memo of a band. The rectangle is relative to the band.

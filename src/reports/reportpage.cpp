@@ -1,12 +1,53 @@
 #include "reportpage.h"
 
+#include "app/colorbutton.h"
+#include "app/mainwindow.h"
+#include "app/prompt.h"
+#include "data/dm.h"
+#include "data/textutil.h"
+#include "login/contextpanel.h"
+#include "reportpreview.h"
+#include "rules/rulebasicpage.h"
+#include "rules/subjectdetailpage.h"
+
 #include <QComboBox>
+#include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace kegui {
+
+namespace {
+
+const QString university = QStringLiteral("國  立  翠  峰  大  學");
+const QString groupLine =
+    QStringLiteral("**以下科目[frxDBDataset1.\"subject_n\"]選[frxDBDataset1."
+                   "\"subject_m\"]至少需修習([frxDBDataset1.\"least_credit\"])學分");
+const QString creditsOnlyLine =
+    QStringLiteral("**以下科目至少需修習([frxDBDataset1.\"least_credit\"])學分");
+
+// The server's date text yy/mm/dd read as a date, the century chosen within
+// fifty years of today, written yyyy/mm/dd.
+QString fullDate(const QString& serverDate) {
+    const QStringList parts = serverDate.trimmed().split(QLatin1Char('/'));
+    if (parts.size() != 3)
+        return serverDate.trimmed();
+    const int pivot = QDate::currentDate().year() - 50;
+    int year = pivot / 100 * 100 + parts[0].toInt();
+    if (year < pivot)
+        year += 100;
+    const QDate date(year, parts[1].toInt(), parts[2].toInt());
+    return date.isValid() ? date.toString(QStringLiteral("yyyy/MM/dd")) : serverDate.trimmed();
+}
+
+QString ctx(const QString& value) {
+    return QLatin1Char('\'') + value + QLatin1Char('\'');
+}
+
+} // namespace
 
 ReportPage::ReportPage(Tf_rule_bs& window)
     : Page(window, QStringLiteral("Tab_prt")) {
@@ -17,15 +58,31 @@ ReportPage::ReportPage(Tf_rule_bs& window)
     strip->setAttribute(Qt::WA_StyledBackground, true);
     strip->setStyleSheet(QStringLiteral("#p_prt { background: olive; }"));
     auto* row = new QHBoxLayout(strip);
-    auto* label31 = new QLabel(QStringLiteral("學程明細"), strip);
-    label31->setObjectName(QStringLiteral("Label31"));
-    row->addWidget(label31);
+    Label31 = new QLabel(QStringLiteral("學程明細"), strip);
+    Label31->setObjectName(QStringLiteral("Label31"));
+    row->addWidget(Label31);
     cmb_bs_prt = new QComboBox(strip);
     cmb_bs_prt->setObjectName(QStringLiteral("cmb_bs_prt"));
     cmb_bs_prt->setEditable(true);
     cmb_bs_prt->setInsertPolicy(QComboBox::NoInsert);
     cmb_bs_prt->setMinimumWidth(260);
     row->addWidget(cmb_bs_prt);
+    const QColor aqua(0x00, 0xFF, 0xFF);
+    ColorButton18 = new ColorButton(QStringLiteral("ColorButton18"), QStringLiteral("列印學程明細"),
+                                    strip, aqua);
+    row->addWidget(ColorButton18);
+    ColorButton19 = new ColorButton(QStringLiteral("ColorButton19"), QStringLiteral("列印學程總表"),
+                                    strip, aqua);
+    row->addWidget(ColorButton19);
+    Label39 = new QLabel(QStringLiteral("學程報表查詢"), strip);
+    Label39->setObjectName(QStringLiteral("Label39"));
+    Label39->hide();
+    row->addWidget(Label39);
+    cmb_prt_type = new QComboBox(strip);
+    cmb_prt_type->setObjectName(QStringLiteral("cmb_prt_type"));
+    cmb_prt_type->addItems({QStringLiteral("學程總表"), QStringLiteral("學程明細表")});
+    cmb_prt_type->hide();
+    row->addWidget(cmb_prt_type);
     row->addStretch(1);
     column->addWidget(strip);
 
@@ -35,7 +92,166 @@ ReportPage::ReportPage(Tf_rule_bs& window)
     show1->setReadOnly(true);
     show1->hide();
     column->addWidget(show1);
+
+    // A log of the report statements and the composed summary text.
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->hide();
+    column->addWidget(Memo1);
     column->addStretch(1);
+
+    preview = [this](const report::Document& document) { report::showPreview(document, this); };
+
+    connect(ColorButton18, &QPushButton::clicked, this, &ReportPage::ColorButton18Click);
+    connect(ColorButton19, &QPushButton::clicked, this, &ReportPage::ColorButton19Click);
+    connect(cmb_bs_prt, &QComboBox::currentTextChanged, this, &ReportPage::cmb_bs_prtChange);
+    connect(cmb_prt_type, &QComboBox::currentIndexChanged, this, &ReportPage::cmb_prt_typeChange);
+    dm.q_det_prt.setAfterScroll([this] { q_det_prtAfterScroll(); });
 }
+
+QString ReportPage::contextText(QComboBox* box) const {
+    return box ? box->currentText() : QString();
+}
+
+void ReportPage::q_det_prtAfterScroll() {
+    Dataset& rows = dm.q_det_prt;
+    const QString year = rows.fieldText(QStringLiteral("rule_year"));
+    const QString dep = rows.fieldText(QStringLiteral("dep_id"));
+    const QString depyr = rows.fieldText(QStringLiteral("depyr_code"));
+    const QString program = rows.fieldText(QStringLiteral("program_id"));
+    const QString sysno = rows.fieldText(QStringLiteral("subject_sysno"));
+    SubjectDetailPage& subjects = *window.subjectDetailPage;
+    frxReport1.Memo13 = subjects.describe_pre_subjects(year, dep, depyr, program, sysno);
+    frxReport1.Memo25 = subjects.describe_subject_groups(year, dep, depyr, program, sysno);
+    frxReport1.Memo2 = rows.fieldText(QStringLiteral("subject_m")) != QStringLiteral("0")
+                           ? groupLine
+                           : creditsOnlyLine;
+}
+
+QString ReportPage::detailStatement(const QString& programId) const {
+    return QStringLiteral(
+               "select a.rule_year,a.program_id,a.dep_id ,a.depyr_code,e.short_name, "
+               "a.program_credit, b.general_id, b.program_type_id, b.program_name "
+               ",b.program_engname, c.ident as rel_ident , c.subject_sysno, c.subject_level, "
+               "c.subject_seme, case when k.must_sele='必' then k.must_sele else "
+               "c.subject_must_sele end as subject_must_sele, c.subject_seq, c.subject_note, "
+               "d.subject_id, d.subject_name+char(13)+char(10)+d.subject_engname as subject_name, "
+               "d.subject_credit, d.dep_id as subj_dep, d.ident as subj_ident, "
+               "b.program_must_sele, "
+               "b.program_memo+char(13)+char(10)+char(13)+char(10)+b.program_engmemo as "
+               "program_memo,b.program_seq,b.program_note,b.unit_level , h.subject_selmas_id, "
+               "h.subject_n, h.subject_m, h.least_credit ,h.seq from( select "
+               "rule_year,program_id,dep_id ,depyr_code,program_credit from "
+               "tavo_dbase..rule_program_basic union select "
+               "rule_year,program_id,class_id,depyr_code,program_credit from "
+               "tavo_dbase..rule_college_use r ) as a left outer join "
+               "tavo_dbase..rule_program_basic b (nolock) on a.rule_year=b.rule_year and "
+               "a.program_id=b.program_id LEFT JOIN tavo_dbase..rule_program_relation as c "
+               "(nolock) on a.rule_year=c.rule_year and a.dep_id=c.dep_id and "
+               "a.depyr_code=c.depyr_code and a.program_id = c.program_id lEFT JOIN "
+               "tavo_dbase..rule_subject AS d (nolock) ON c.rule_year=d.rule_year and "
+               "c.subject_sysno = d.subject_sysno left join tavo_dbase..sub_class as e (nolock) "
+               "on a.dep_id=e.class_id left join (select f.rule_year, f.dep_id,f.depyr_code, "
+               "f.program_id , f.subject_selmas_id, dsel.subject_sysno,f.subject_n, "
+               "f.subject_m,f.least_credit ,f.seq from ( select usel.rule_year, "
+               "usel.dep_id,usel.depyr_code, usel.program_id, "
+               "msel.subject_selmas_id,msel.subject_n, msel.subject_m, "
+               "msel.least_credit,msel.seq from ( select rule_year, "
+               "dep_id,depyr_code,program_id from tavo_dbase..rule_subject_selmas union select "
+               "rule_year, class_id,depyr_code ,program_id from tavo_dbase..rule_college_use) as "
+               "usel join tavo_dbase..rule_subject_selmas msel (nolock) on "
+               "usel.rule_year=msel.rule_year and usel.program_id=msel.program_id ) as f join "
+               "tavo_dbase..rule_subject_seldet as dsel (nolock) on f.rule_year=dsel.rule_year "
+               "and f.subject_selmas_id=dsel.subject_selmas_id ) as h on "
+               "a.rule_year=h.rule_year and a.dep_id=h.dep_id and a.depyr_code=h.depyr_code and "
+               "a.program_id=h.program_id and c.subject_sysno=h.subject_sysno left join "
+               "tavo_dbase..rule_program_subject_use as k on a.rule_year=k.rule_year and "
+               "a.depyr_code=k.use_depyr_code and a.program_id=k.program_id and "
+               "d.subject_sysno=k.subject_sysno where a.rule_year=") +
+           ctx(session.cur_rule_year) + QStringLiteral(" and a.dep_id=") + ctx(session.cur_dep_id) +
+           QStringLiteral(" and a.depyr_code=") + ctx(session.cur_depyr_code) +
+           QStringLiteral(" and c.program_id=") + ctx(quote_sql_text(programId)) +
+           QStringLiteral(" order by e.college,e.dep_level,h.seq,h.subject_selmas_id "
+                          ",c.subject_seq,c.subject_must_sele");
+}
+
+void ReportPage::detailHeadings(const QString& programName) {
+    const ContextPanel& context = *window.contextPanel;
+    const QString kind = session.cur_unit_kind;
+    const bool is = session.cur_s1_class == QStringLiteral("IS");
+    const QString college = contextText(context.login_college);
+    const QString dep = contextText(context.login_dep);
+    const QString cls = contextText(context.login_class);
+    if (kind == QStringLiteral("院") && !is) {
+        frxReport1.Memo23 = university;
+        frxReport1.Memo1 = trim_spaces(dep) + QStringLiteral("基礎學程及跨院系所") +
+                           session.cur_rule_year + QStringLiteral("學年度學程規劃表");
+        frxReport1.Memo14 = QStringLiteral("一、") + programName;
+    } else if (kind == QStringLiteral("系") || is) {
+        frxReport1.Memo23 = university;
+        frxReport1.Memo1 = session.cur_rule_year + QStringLiteral("學年度") + programName;
+        const QString planner = QStringLiteral("一、規劃單位:");
+        if (dm.q_det_prt.fieldText(QStringLiteral("unit_level")) == QStringLiteral("院") && !is)
+            frxReport1.Memo14 = planner + college;
+        else if (kind == QStringLiteral("院") && is)
+            frxReport1.Memo14 = planner + trim_spaces(dep) + trim_spaces(cls);
+        else if (cls.contains(dep))
+            frxReport1.Memo14 = planner + trim_spaces(cls);
+        else if (window.lab_d_type->text() != QStringLiteral("G"))
+            frxReport1.Memo14 = planner + dep + trim_spaces(cls);
+        else
+            frxReport1.Memo14 = planner + college + dep + trim_spaces(cls);
+    }
+}
+
+void ReportPage::ColorButton18Click() {
+    dm.runQuery(dm.q_tmp, QStringLiteral("select convert(char(10),getdate(),11) as prt_date"));
+    frxReport1.Memo20 = fullDate(dm.q_tmp.fieldText(QStringLiteral("prt_date")));
+    if (cmb_bs_prt->currentText().isEmpty()) {
+        prompt().message(QStringLiteral("請點選欲列印之學程!!"));
+        return;
+    }
+    const QString choice = trim_spaces(cmb_bs_prt->currentText());
+    const qsizetype colon = choice.indexOf(QLatin1Char(':'));
+    const QString programId = colon < 0 ? QString() : choice.left(colon);
+    const QString programName = choice.mid(colon + 1);
+
+    const QString statement = detailStatement(programId);
+    dm.runQuery(dm.q_det_prt, statement);
+    Memo1->appendPlainText(statement);
+
+    detailHeadings(programName);
+    frxReport1.lab_prt_data = QStringLiteral("列印日期:");
+    const QString creditLine = QStringLiteral("二、依重要相關事項，修滿下列科目達");
+    if (cmb_bs_prt->currentText().contains(QStringLiteral("基礎科學學程")) &&
+        session.cur_unit_kind == QStringLiteral("院")) {
+        dm.runQuery(dm.q_tmp2,
+                    QStringLiteral("SELECT min(program_credit) AS min_credit,max(program_credit) "
+                                   "as max_credit FROM TAVO_DBASE..rule_college_use where "
+                                   "rule_year=") +
+                        ctx(session.cur_rule_year) + QStringLiteral(" and college_depyr_code=") +
+                        ctx(session.cur_depyr_code) +
+                        QStringLiteral(" and right(program_id,7)=00000001"));
+        frxReport1.Memo15 = creditLine + dm.q_tmp2.fieldText(QStringLiteral("min_credit")) +
+                            QLatin1Char('~') + dm.q_tmp2.fieldText(QStringLiteral("max_credit")) +
+                            QStringLiteral("學分，完成本學程");
+    } else {
+        frxReport1.Memo15 = creditLine + dm.q_det_prt.fieldText(QStringLiteral("program_credit")) +
+                            QStringLiteral("學分，完成本學程");
+    }
+
+    frxReport1.headings = {
+        QStringLiteral("三、科目名稱"), QStringLiteral("必選修"),   QStringLiteral("學分"),
+        QStringLiteral("年級"),         QStringLiteral("學期"),     QStringLiteral("*先修/#背景"),
+        QStringLiteral("課群/學群"),    QStringLiteral("科目代碼"), QStringLiteral("備註")};
+    frxReport1.Memo16 = QStringLiteral("系所主管：");
+    frxReport1.Memo17 = QStringLiteral("院　　長：");
+    frxReport1.Memo19 = QStringLiteral("四、重要相關事項");
+    frxReport1.Memo2 = groupLine;
+
+    preview(frxReport1.prepare(dm.q_det_prt));
+}
+
+void ReportPage::ColorButton19Click() {}
 
 } // namespace kegui

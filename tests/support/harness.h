@@ -14,7 +14,7 @@ namespace kegui::test {
 // A question with no queued answer fails the running test.
 class ScriptedPrompt final : public Prompt {
 public:
-    enum class Kind { Message, Info, Warning, Question, Error };
+    enum class Kind { Message, Info, Warning, Question, Error, SaveFile };
     struct Shown {
         Kind kind;
         QString text;
@@ -30,9 +30,17 @@ public:
     void warning(const QString& text) override { record(Kind::Warning, text); }
     bool question(const QString& text) override;
     void error(const QString& text) override { record(Kind::Error, text); }
+    // Records the caption and answers with the next queued file name (empty:
+    // the user cancels).
+    QString saveFileName(const QString& caption, const QString&, const QString&) override {
+        record(Kind::SaveFile, caption);
+        return m_fileNames.isEmpty() ? QString() : m_fileNames.takeFirst();
+    }
 
     // Queues the answer to the next question: true is Yes.
     void answer(bool yes) { m_answers.append(yes); }
+    // Queues the file name the next save dialog returns.
+    void answerFileName(const QString& path) { m_fileNames.append(path); }
     void clear() { m_shown.clear(); }
 
     const QList<Shown>& shown() const { return m_shown; }
@@ -45,6 +53,7 @@ private:
 
     QList<Shown> m_shown;
     QList<bool> m_answers;
+    QStringList m_fileNames;
 };
 
 // Clicks a button as a user would: a DbError the handler raises is shown in
