@@ -10,6 +10,7 @@
 #include "data/textutil.h"
 #include "login/editpanel.h"
 #include "rules/addsubjectdialog.h"
+#include "rules/prereqpage.h"
 #include "rules/subjectdetailpage.h"
 
 #include <QComboBox>
@@ -298,12 +299,10 @@ void SubjectDetailPage::copy_pre_subjects(const QString& subjectSysno,
                                           const QString& chosenPreText) {
     if (e_pre_name->text().isEmpty() && chosenPreText.isEmpty())
         return;
-    auto* target = window.findChild<QLineEdit*>(QStringLiteral("e_subjsysno"));
-    if (target && target->text().isEmpty())
-        target->setText(subjectSysno);
-    // The prerequisite sheet's confirm stores the items of list_pre_subj2 and
-    // list_pre_subj3 for the subject in e_subjsysno; it is run from here once
-    // that sheet is built.
+    // The entries belong to the subject just added: a number left from the
+    // rule browser may be another subject's.
+    window.prereqPage->e_subjsysno->setText(subjectSysno);
+    window.prereqPage->ColorButton1Click();
 }
 
 void SubjectDetailPage::propagateToClasses(const QString& subjectSysno) {
