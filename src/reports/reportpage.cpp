@@ -43,6 +43,16 @@ QString fullDate(const QString& serverDate) {
     return date.isValid() ? date.toString(QStringLiteral("yyyy/MM/dd")) : serverDate.trimmed();
 }
 
+// The lines of a memo as the editor shows them: none for an empty memo.
+QStringList memoLines(const QString& text) {
+    if (text.isEmpty())
+        return {};
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
 QString ctx(const QString& value) {
     return QLatin1Char('\'') + value + QLatin1Char('\'');
 }
@@ -252,6 +262,222 @@ void ReportPage::ColorButton18Click() {
     preview(frxReport1.prepare(dm.q_det_prt));
 }
 
-void ReportPage::ColorButton19Click() {}
+QString ReportPage::unitWhere() const {
+    return QStringLiteral("rule_year=") + ctx(session.cur_rule_year) +
+           QStringLiteral(" and dep_id=") + ctx(session.cur_dep_id) +
+           QStringLiteral(" and depyr_code=") + ctx(session.cur_depyr_code);
+}
+
+QString ReportPage::programsByType(const QString& must, const QString& type) const {
+    return QStringLiteral("select * from tavo_dbase..rule_program_basic where ") + unitWhere() +
+           QStringLiteral(" and program_must_sele=") + ctx(must) +
+           QStringLiteral(" and program_type_id=") + ctx(type) +
+           QStringLiteral(" order by program_seq, program_id");
+}
+
+QStringList ReportPage::programItems(const QString& sql, bool withNote, bool creditRange) {
+    dm.runQuery(dm.q_tmp, sql);
+    QStringList items;
+    for (int i = 1; !dm.q_tmp.eof(); ++i, dm.q_tmp.next()) {
+        const QString name = dm.q_tmp.fieldText(QStringLiteral("program_name"));
+        QString credit = dm.q_tmp.fieldText(QStringLiteral("program_credit"));
+        if (creditRange && name == QStringLiteral("基礎科學學程")) {
+            dm.runQuery(
+                dm.q_tmp2,
+                QStringLiteral("SELECT min(program_credit) AS min_credit,max(program_credit) "
+                               "as max_credit FROM TAVO_DBASE..rule_college_use where "
+                               "rule_year=") +
+                    ctx(session.cur_rule_year) + QStringLiteral(" and college_depyr_code=") +
+                    ctx(session.cur_depyr_code) +
+                    QStringLiteral(" and right(program_id,7)=00000001"));
+            credit = dm.q_tmp2.fieldText(QStringLiteral("min_credit")) + QLatin1Char('~') +
+                     dm.q_tmp2.fieldText(QStringLiteral("max_credit"));
+        }
+        QString item = QStringLiteral("　　") + QString::number(i) + QLatin1Char('.') + name +
+                       QLatin1Char('(') + credit + QStringLiteral("學分)");
+        const QString note = dm.q_tmp.fieldText(QStringLiteral("program_note"));
+        if (withNote && !note.isEmpty())
+            item += QLatin1Char('[') + note + QLatin1Char(']');
+        items << item;
+    }
+    return items;
+}
+
+void ReportPage::composeCollege(QStringList& text) {
+    const int year = session.cur_rule_year.toInt();
+    frxReport2.Memo7 = university;
+    frxReport2.Memo1 = trim_spaces(contextText(window.contextPanel->login_dep)) +
+                       QStringLiteral("基礎學程及跨領域學程") + session.cur_rule_year +
+                       QStringLiteral("學年度學程規劃表");
+    text << QStringLiteral("一、本院基礎學程");
+    text << programItems(programsByType(QStringLiteral("必"), QStringLiteral("1")), false, true);
+    if (year <= 105) {
+        text << QStringLiteral("二、專業選修學程");
+        text << programItems(programsByType(QStringLiteral("選"), QStringLiteral("3")), false,
+                             true);
+    } else {
+        text << QStringLiteral("二、跨領域學程");
+        text << programItems(programsByType(QStringLiteral("選"), QStringLiteral("4")), false,
+                             true);
+    }
+    if (year >= 110) {
+        text << QStringLiteral("三、專業選修學程");
+        text << programItems(programsByType(QStringLiteral("選"), QStringLiteral("3")), false,
+                             true);
+    }
+    text << (year <= 109 ? QStringLiteral("三、重要相關事項") : QStringLiteral("四、重要相關事項"));
+    text << memoLines(window.ruleBasicPage->e_rule_memo->toPlainText());
+    text << memoLines(window.ruleBasicPage->e_rule_engmemo->toPlainText());
+}
+
+void ReportPage::composeDepartment(QStringList& text) {
+    const ContextPanel& context = *window.contextPanel;
+    const RuleBasicPage& basic = *window.ruleBasicPage;
+    const QString year = session.cur_rule_year;
+    const QString kind = session.cur_unit_kind;
+    const bool is = session.cur_s1_class == QStringLiteral("IS");
+    const bool g = window.lab_d_type->text() == QStringLiteral("G");
+    const QString college = trim_spaces(contextText(context.login_college));
+    const QString dep = trim_spaces(contextText(context.login_dep));
+    const QString cls = trim_spaces(contextText(context.login_class));
+    const QString plan = QStringLiteral("學年度學程規劃表");
+
+    frxReport2.Memo7 = university;
+    if (contextText(context.login_class).contains(contextText(context.login_dep)))
+        frxReport2.Memo1 = cls + year + plan;
+    else
+        frxReport2.Memo1 = (g ? college : QString()) + dep + cls + year + plan;
+
+    // Who the lines speak of: the bachelor class, or the unit and class of an IS class.
+    const QString bachelor = QStringLiteral("本系學士班") + (g ? cls : QString());
+    const QString unit =
+        is ? QString(QStringLiteral("本") + kind + (g ? dep : QString()) + cls) : bachelor;
+
+    const QString credit = basic.e_graduate_credit->text();
+    if (!is && credit == QStringLiteral("0"))
+        text << QStringLiteral("一、") + unit + QStringLiteral("最低畢業學分數  學分");
+    else
+        text << QStringLiteral("一、") + unit + QStringLiteral("最低畢業學分數") + credit +
+                    QStringLiteral("學分");
+
+    if (basic.e_bs_must_credit->text() == QStringLiteral("0"))
+        text << QStringLiteral("二、") + unit +
+                    QStringLiteral("必修學分數至少  學分，由以下學程組成");
+    else
+        text << QStringLiteral("二、") + unit + QStringLiteral("主修領域(major)，由以下學程組成");
+
+    const QStringList required = programItems(
+        QStringLiteral(
+            "select a.rule_year, a.dep_id ,a.depyr_code , a.program_id , b.program_name, "
+            "a.program_credit ,b.program_must_sele,b.program_note from ( select rule_year, dep_id "
+            ",depyr_code,program_id,program_credit from tavo_dbase..rule_program_basic union "
+            "select rule_year, class_id , depyr_code, program_id,program_credit from "
+            "tavo_dbase..rule_college_use r ) as a left outer join tavo_dbase..rule_program_basic "
+            "b on a.rule_year=b.rule_year and a.program_id=b.program_id where a.rule_year=") +
+            ctx(year) + QStringLiteral(" and a.dep_id=") + ctx(session.cur_dep_id) +
+            QStringLiteral(" and a.depyr_code=") + ctx(session.cur_depyr_code) +
+            QStringLiteral(
+                " and b.program_must_sele='必' order by b.unit_level desc,b.program_seq, "
+                "a.program_id"),
+        true, false);
+    text << required;
+
+    dm.runQuery(dm.q_tmp1, QStringLiteral("select * from tavo_dbase..rule_program_selmas where ") +
+                               unitWhere());
+    const bool hasGroup = !dm.q_tmp1.eof();
+    const QString n = dm.q_tmp1.fieldText(QStringLiteral("program_n"));
+    const QString m = dm.q_tmp1.fieldText(QStringLiteral("program_m"));
+    const double nValue = dm.q_tmp1.fieldDouble(QStringLiteral("program_n"));
+    const double mValue = dm.q_tmp1.fieldDouble(QStringLiteral("program_m"));
+    const bool plain = !hasGroup || (nValue == 0 && mValue == 0) || (nValue == 1 && mValue == 1);
+    const QString rule = QStringLiteral("(1~") + n + QStringLiteral("專業選修學程") +
+                         number_to_chinese(nValue) + QStringLiteral("選") +
+                         number_to_chinese(mValue) + QLatin1Char(')');
+    const QString electives = QStringLiteral("專業選修學程");
+
+    if (required.size() == 2) {
+        if (is)
+            text << QStringLiteral("　　3.") + unit + electives;
+        else if (!plain)
+            text << QStringLiteral("　　3.") + bachelor + electives + rule;
+        else if (!hasGroup && !g)
+            text << QStringLiteral("    3.") + bachelor + electives;
+        else
+            text << QStringLiteral("　　3.") + bachelor + electives;
+    }
+    const QString depText = contextText(context.login_dep);
+    if (required.size() == 3 &&
+        (depText.contains(QStringLiteral("運休系")) || depText.contains(QStringLiteral("臨諮系")) ||
+         depText.contains(QStringLiteral("歷史系")) || depText.contains(QStringLiteral("經濟系"))))
+        text << QStringLiteral("　　4.本系學士班專業選修學程") + rule;
+
+    text << QStringLiteral("三、") + unit + electives;
+    text << programItems(
+        QStringLiteral(
+            "select * from tavo_dbase..rule_program_basic as a (nolock) left join "
+            "tavo_dbase..rule_program_selmas as b (nolock) on a.rule_year=b.rule_year and "
+            "a.dep_id=b.dep_id and a.depyr_code=b.depyr_code left join "
+            "tavo_dbase..rule_program_seldet as c (nolock) on b.rule_year=c.rule_year and "
+            "b.program_selmas_id=c.program_selmas_id and a.program_id=c.program_id where "
+            "a.rule_year=") +
+            ctx(year) + QStringLiteral(" and a.dep_id=") + ctx(session.cur_dep_id) +
+            QStringLiteral(" and a.depyr_code=") + ctx(session.cur_depyr_code) +
+            QStringLiteral(" and a.program_must_sele='選' order by c.program_selmas_id desc "
+                           ",a.program_seq"),
+        true, false);
+
+    const int ruleYear = year.toInt();
+    const QString general = basic.e_bs_general_credit->text();
+    if (ruleYear <= 101)
+        text << QStringLiteral("四、通識") + general + QStringLiteral("學分(含體育)");
+    else if (ruleYear <= 105)
+        text << QStringLiteral("四、校核心課程") + general +
+                    QStringLiteral(
+                        " 學分(語文9學分、體育4學分、服務學習2學分、選修核心課程28學分)");
+    else
+        text << QStringLiteral("四、校核心課程") + general +
+                    QStringLiteral(" 學分(語文9學分、資訊科技2學分、體育4學分、服務學習2學分、"
+                                   "選修核心課程20學分)");
+
+    text << QStringLiteral("五、重要相關事項");
+    text << memoLines(basic.e_rule_memo->toPlainText());
+    text << memoLines(basic.e_rule_engmemo->toPlainText());
+}
+
+void ReportPage::ColorButton19Click() {
+    dm.runQuery(dm.q_tmp, QStringLiteral("select convert(char(10),getdate(),11) as prt_date"));
+    frxReport2.lab_prt_data = QStringLiteral("列印日期：");
+    frxReport2.Memo20 = dm.q_tmp.fieldText(QStringLiteral("prt_date"));
+
+    Memo1->clear();
+    const QString unitKeys = QStringLiteral("dep_id=") + ctx(session.cur_dep_id) +
+                             QStringLiteral(" and depyr_code=") + ctx(session.cur_depyr_code);
+    dm.runCommand(dm.q_tmp, QStringLiteral("delete tavo_dbase..rule_prt_tmp where ") + unitKeys);
+
+    frxReport2.Memo1Stretch = true;
+    frxReport2.Memo1.clear();
+    QStringList text{QString()};
+    const bool is = session.cur_s1_class == QStringLiteral("IS");
+    if (session.cur_unit_kind == QStringLiteral("院") && !is)
+        composeCollege(text);
+    else if (session.cur_unit_kind == QStringLiteral("系") || is)
+        composeDepartment(text);
+    Memo1->setPlainText(text.join(QLatin1Char('\n')));
+
+    frxReport2.Memo16 = QStringLiteral("系所主管：");
+    frxReport2.Memo17 = QStringLiteral("院　　長：");
+
+    for (const QString& line : text)
+        dm.runCommand(dm.q_tmp,
+                      QStringLiteral("insert tavo_dbase..rule_prt_tmp (dep_id,depyr_code,prt_memo) "
+                                     "values(") +
+                          ctx(session.cur_dep_id) + QLatin1Char(',') + ctx(session.cur_depyr_code) +
+                          QLatin1Char(',') + ctx(trim_spaces(escape_sql_text(rtrim_spaces(line)))) +
+                          QLatin1Char(')'));
+
+    dm.runQuery(dm.q_prt, QStringLiteral("select * from tavo_dbase..rule_prt_tmp where ") +
+                              unitKeys + QStringLiteral(" order by ident"));
+    preview(frxReport2.prepare(dm.q_prt));
+}
 
 } // namespace kegui

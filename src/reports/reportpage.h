@@ -51,6 +51,12 @@ private:
     QString contextText(QComboBox* box) const;
     QString detailStatement(const QString& programId) const;
     void detailHeadings(const QString& programName);
+    void composeCollege(QStringList& text);
+    void composeDepartment(QStringList& text);
+    // The numbered items of a program list opened on q_tmp.
+    QStringList programItems(const QString& sql, bool withNote, bool creditRange);
+    QString programsByType(const QString& must, const QString& type) const;
+    QString unitWhere() const;
 };
 
 } // namespace kegui
