@@ -195,10 +195,13 @@ private slots:
         QVERIFY(dm->statementLog().isEmpty());
         QCOMPARE(dep->e_prg_credit->text(), QStringLiteral("3"));
 
-        // Choosing the applicable-department sheet starts from a cleared panel.
-        window->Page_prg->setCurrentWidget(dep);
+        // Choosing the applicable-department sheet starts from a cleared panel;
+        // its load then fails here, where nothing is connected.
+        test::ScriptedPrompt prompt;
+        test::act([&] { window->Page_prg->setCurrentWidget(dep); });
         QCOMPARE(dep->e_prg_credit->text(), QStringLiteral("0"));
         QVERIFY(dep->e_prg_ident->text().isEmpty());
+        QCOMPARE(prompt.errors().size(), 1);
     }
 
     void pageChangesShowTheChineseRuleTexts_data() {
