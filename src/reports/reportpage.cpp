@@ -119,6 +119,11 @@ ReportPage::ReportPage(Tf_rule_bs& window)
     dm.q_det_prt.setAfterScroll([this] { q_det_prtAfterScroll(); });
 }
 
+ReportPage::~ReportPage() {
+    // The data module outlives the window.
+    dm.q_det_prt.setAfterScroll({});
+}
+
 QString ReportPage::contextText(QComboBox* box) const {
     return box ? box->currentText() : QString();
 }

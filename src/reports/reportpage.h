@@ -22,6 +22,7 @@ class ReportPage : public Page {
     Q_OBJECT
 public:
     explicit ReportPage(Tf_rule_bs& window);
+    ~ReportPage() override;
 
     QLabel* Label31 = nullptr;
     QComboBox* cmb_bs_prt = nullptr;

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 
 namespace kegui::report {
 
@@ -70,16 +71,23 @@ void printDocument(const Document& document, QPrinter& printer) {
 }
 
 bool writePdf(const Document& document, const QString& path) {
-    QPdfWriter writer(path);
-    writer.setResolution(1200);
-    writer.setPageLayout(a4Layout());
-    writer.setTitle(document.title);
-    writer.setCreator(QStringLiteral("Kegui"));
-    QPainter painter;
-    if (!painter.begin(&writer))
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
-    paintDocument(document, painter, writer);
-    return painter.end();
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(1200);
+        writer.setPageLayout(a4Layout());
+        writer.setTitle(document.title);
+        writer.setCreator(QStringLiteral("Kegui"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return false;
+        paintDocument(document, painter, writer);
+        if (!painter.end())
+            return false;
+    }
+    return file.commit();
 }
 
 } // namespace kegui::report

@@ -4,9 +4,13 @@
 #include "reports/reportexport.h"
 #include "reports/reportlayout.h"
 #include "reports/reportpainter.h"
+#include "reports/reportpreview.h"
 #include "reports/reporttools.h"
 #include "support/harness.h"
 
+#include <QAction>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 using namespace kegui;
@@ -283,6 +287,34 @@ private slots:
         QVERIFY(writeHtml(doc, dir.filePath(QStringLiteral("out.html"))));
         QVERIFY(writeRtf(doc, dir.filePath(QStringLiteral("out.rtf"))));
         QVERIFY(!writeRtf(doc, dir.filePath(QStringLiteral("missing/out.rtf"))));
+    }
+
+    void previewOffersTheExports() {
+        const Document doc = buildReport(
+            setup(), [](Layout& layout) { layout.add(row(QStringLiteral("預覽匯出"))); }, true);
+        ScriptedPrompt prompt;
+        QTemporaryDir dir;
+        QPrinter printer;
+        QPrintPreviewDialog dialog(&printer);
+        addExportActions(dialog, doc);
+        for (const QString& name : {QStringLiteral("exportPdf"), QStringLiteral("exportHtml"),
+                                    QStringLiteral("exportRtf")}) {
+            QAction* action = dialog.findChild<QAction*>(name);
+            QVERIFY2(action, qPrintable(name));
+            const QString path = dir.filePath(name);
+            prompt.answerFileName(path);
+            action->trigger();
+            QVERIFY2(QFileInfo(path).size() > 0, qPrintable(name));
+        }
+        QCOMPARE(prompt.shown().size(), 3);
+        QCOMPARE(prompt.shown().first().kind, ScriptedPrompt::Kind::SaveFile);
+        QVERIFY(pdfPages(dir.filePath(QStringLiteral("exportPdf")))
+                    .first()
+                    .contains(QStringLiteral("預覽匯出")));
+        // A file that cannot be written is said so.
+        prompt.answerFileName(dir.filePath(QStringLiteral("missing/out.pdf")));
+        QVERIFY(!exportPdf(doc, nullptr));
+        QCOMPARE(prompt.shown().last().kind, ScriptedPrompt::Kind::Warning);
     }
 };
 
