@@ -282,10 +282,6 @@ private slots:
     }
     void textThatIsNoNumberFails() {
         QFETCH(QString, tsql);
-        QEXPECT_FAIL("overlap list, credit typed as text",
-                     "a number column compared with a quoted text gives no rows instead of the "
-                     "conversion error",
-                     Abort);
         QVERIFY_THROWS_EXCEPTION(DbError, m_bridge->run(tsql));
     }
 
@@ -381,12 +377,6 @@ private slots:
         } catch (const DbError& e) {
             got = e.message();
         }
-        QEXPECT_FAIL("agree count of an administrator's update",
-                     "an empty text stored into a number column is refused", Abort);
-        QEXPECT_FAIL("subject group without a program",
-                     "an empty text stored into a number column is refused", Abort);
-        QEXPECT_FAIL("overlap list, credit field empty",
-                     "a number column compared with an empty text does not match 0", Abort);
         QCOMPARE(got, expected);
     }
 

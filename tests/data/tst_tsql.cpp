@@ -75,6 +75,8 @@ private slots:
             "insert into tavo_dbase..rule_college_use (rule_year, college_id, college_depyr_code, "
             "program_id, class_id, depyr_code, program_credit) values "
             "(105, 'SC', 'SC01B', 1050000001, 'Ab12 ', 'AB12B', 10)",
+            "insert into tavo_dbase..rule_program_type (program_type_id, program_type_name) "
+            "values ('01', 'basic'), (' 2', 'advanced')",
             "insert into redere_ro..prog_role (ident, role_name, ver_ident) values "
             "(1, '課務系統使用人員', 0), (2, '課務組', 0), (3, '舊角色', 1)",
             "insert into redere_ro..prog_role_member (ident, role_ident, user_ident) values "
@@ -99,6 +101,18 @@ private slots:
             << "1040000001";
         QTest::newRow("quoted number meets an integer column")
             << u"select program_id" + basic + u"where rule_year='104'" << "1040000001";
+        QTest::newRow("empty text meets an integer column as 0")
+            << u"select program_id" + basic + u"where program_seq > '' order by 1"
+            << "1040000001;1050000001";
+        QTest::newRow("in list of quoted numbers on a number column")
+            << u"select program_id" + basic +
+                   u"where program_credit in ('', ' 9', '12.0') order "
+                   u"by 1"
+            << "1040000001;1050000001";
+        QTest::newRow("text column meets a bare number as a number")
+            << QStringLiteral("select program_type_name from tavo_dbase..rule_program_type "
+                              "where program_type_id = 1 or 2.0 = program_type_id order by 1")
+            << "advanced;basic";
         QTest::newRow("union folds case and blanks")
             << QStringLiteral("select count(*) from (select dep_id from "
                               "tavo_dbase..rule_program_basic where rule_year=105 union select "
@@ -328,6 +342,18 @@ private slots:
             << "insert tavo_dbase..rule_college_use (rule_year, program_credit) values "
                "(105, 'abc')";
         QTest::newRow("text meets a number in a comparison") << "select 1 where 'abc' = 1";
+        QTest::newRow("text that is no number meets a real column")
+            << "select program_id from tavo_dbase..rule_program_basic where program_credit='3a'";
+        QTest::newRow("decimal text meets an integer column")
+            << "select program_id from tavo_dbase..rule_program_basic where rule_year='105.0'";
+        QTest::newRow("text variable meets an integer column")
+            << "declare @v varchar(10) set @v = '10x' select program_id from "
+               "tavo_dbase..rule_program_basic where program_seq = @v";
+        QTest::newRow("text column that is no number meets a bare number")
+            << "select class_id from tavo_dbase..sub_class where class_id = 12";
+        QTest::newRow("decimal text stored into an integer column")
+            << "update tavo_dbase..rule_program_basic set program_seq = '3.0' where "
+               "program_id = 1040000001";
         QTest::newRow("convert of a non-number to int") << "select convert(int, '12x')";
         QTest::newRow("division by zero") << "select 1/0";
     }
@@ -335,6 +361,46 @@ private slots:
     void conversionErrors() {
         QFETCH(QString, sql);
         QVERIFY_THROWS_EXCEPTION(DbError, run(sql));
+    }
+
+    // A text stored into a number column is converted as SQL Server does:
+    // blanks around it allowed, an empty text is 0.
+    void textStoredIntoNumberColumns_data() {
+        QTest::addColumn<QString>("n");
+        QTest::addColumn<QString>("credit");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty texts") << "''"
+                                     << "''"
+                                     << "0|0";
+        QTest::newRow("blanks around numbers") << "' 3 '"
+                                               << "' 7.5 '"
+                                               << "3|7.5";
+        QTest::newRow("text variables") << "@t"
+                                        << "@t"
+                                        << "12|12"; // @t holds '12'
+    }
+
+    void textStoredIntoNumberColumns() {
+        QFETCH(QString, n);
+        QFETCH(QString, credit);
+        QFETCH(QString, expected);
+        static int key = 1059000000;
+        const QString id = QString::number(++key);
+        const QString read = u"select subject_n, least_credit from tavo_dbase..rule_subject_selmas "
+                             u"where subject_selmas_id=" +
+                             id;
+        const QString declare = QStringLiteral("declare @t varchar(5) set @t = '12' ");
+        run(declare +
+            u"insert tavo_dbase..rule_subject_selmas (subject_selmas_id, rule_year, "
+            u"subject_n, least_credit) values (" +
+            id + u", 105, " + n + u", " + credit + u')');
+        QCOMPARE(rows(read), expected);
+        run(u"update tavo_dbase..rule_subject_selmas set subject_n = 5, least_credit = 5 where "
+            u"subject_selmas_id=" +
+            id);
+        run(declare + u"update tavo_dbase..rule_subject_selmas set subject_n = " + n +
+            u", least_credit = " + credit + u" where subject_selmas_id=" + id);
+        QCOMPARE(rows(read), expected);
     }
 
     void assignmentConverts() {

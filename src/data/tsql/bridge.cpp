@@ -5,6 +5,7 @@
 #include "translator.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -80,6 +81,74 @@ void bindValue(sqlite3_stmt* s, int index, const QVariant& v) {
     }
 }
 
+Affinity affinityOf(const QString& declared) {
+    // SQLite's rules for a declared type, in their order.
+    const QString t = declared.toUpper();
+    if (t.contains(u"INT"))
+        return Affinity::Integer;
+    if (t.contains(u"CHAR") || t.contains(u"CLOB") || t.contains(u"TEXT"))
+        return Affinity::Text;
+    if (t.contains(u"REAL") || t.contains(u"FLOA") || t.contains(u"DOUB"))
+        return Affinity::Real;
+    return Affinity::Unknown;
+}
+
+// Column types of every table of the attached databases.
+ColumnTypes readColumnTypes(sqlite3* db) {
+    ColumnTypes types;
+    QStringList schemas;
+    {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA database_list", -1, &s, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(s);
+            return types;
+        }
+        const StatementPtr list(s);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            schemas.append(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1))));
+    }
+    QSet<QString> disagreeing;
+    for (const QString& schema : schemas) {
+        if (schema == u"temp")
+            continue;
+        QString quoted = schema;
+        quoted.replace(u'"', QStringLiteral("\"\""));
+        const QByteArray sql =
+            QStringLiteral("SELECT m.name, p.name, p.type FROM \"%1\".sqlite_schema "
+                           "AS m, pragma_table_xinfo(m.name, ?1) AS p WHERE "
+                           "m.type = 'table'")
+                .arg(quoted)
+                .toUtf8();
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &s, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(s);
+            continue;
+        }
+        const StatementPtr columns(s);
+        const QByteArray name = schema.toUtf8();
+        sqlite3_bind_text(s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        auto text = [s](int i) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
+                                     sqlite3_column_bytes(s, i));
+        };
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const QString table = (schema + u'.' + text(0)).toLower();
+            const QString column = text(1).toLower();
+            const Affinity affinity = affinityOf(text(2));
+            types.tables[table].insert(column, affinity);
+            const auto known = types.names.constFind(column);
+            if (known == types.names.constEnd())
+                types.names.insert(column, affinity);
+            else if (*known != affinity)
+                disagreeing.insert(column);
+        }
+    }
+    for (const QString& column : std::as_const(disagreeing))
+        types.names.insert(column, Affinity::Unknown);
+    return types;
+}
+
 } // namespace
 
 struct Bridge::Impl {
@@ -91,6 +160,7 @@ struct Bridge::Impl {
 
     sqlite3* db = nullptr;
     QHash<QString, std::shared_ptr<Compiled>> cache;
+    ColumnTypes columns;       // read at the first translation that finds tables
     int tranCount = 0;         // open T-SQL transactions (@@TRANCOUNT)
     bool nestedInHost = false; // the outermost one is a savepoint of the caller's transaction
 
@@ -109,8 +179,10 @@ struct Bridge::Impl {
 std::shared_ptr<Bridge::Impl::Compiled> Bridge::Impl::compile(const QString& text) {
     if (const auto it = cache.constFind(text); it != cache.constEnd())
         return *it;
+    if (columns.tables.isEmpty())
+        columns = readColumnTypes(db);
     auto c = std::make_shared<Compiled>();
-    c->program = Translator(text).translate();
+    c->program = Translator(text, &columns).translate();
     c->prepared.resize(size_t(c->program.statements.size()));
     if (cache.size() >= cacheLimit)
         cache.erase(cache.begin());

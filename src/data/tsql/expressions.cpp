@@ -2,7 +2,20 @@
 #include "functions.h"
 #include "translator.h"
 
+#include <charconv>
+
 namespace kegui::tsql {
+
+Affinity ColumnTypes::column(const QString& name) const {
+    return names.value(name.toLower(), Affinity::Unknown);
+}
+
+Affinity ColumnTypes::column(const QString& table, const QString& name) const {
+    const auto it = tables.constFind(table.toLower());
+    if (it == tables.constEnd())
+        return column(name);
+    return it->value(name.toLower(), Affinity::Unknown);
+}
 
 namespace {
 
@@ -14,6 +27,27 @@ bool isComparison(const Token& t) {
         if (t.text == QLatin1StringView(op))
             return true;
     return false;
+}
+
+bool isNumber(Affinity a) {
+    return a == Affinity::Integer || a == Affinity::Real;
+}
+
+// A number in SQLite's literal form, or empty when `text` is no number of
+// the column's type (SQL Server's strict conversion: blanks around it
+// allowed, an empty text is 0, '3.0' is no int).
+QString numberLiteral(const QString& text, Affinity target) {
+    const QByteArray utf8 = text.toUtf8();
+    if (target == Affinity::Integer) {
+        qint64 i = 0;
+        return parseIntText(utf8, i) ? QString::number(i) : QString();
+    }
+    double d = 0;
+    if (!parseFloatText(utf8, d))
+        return {};
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, d); // shortest exact form
+    return QString::fromLatin1(buf, res.ptr - buf);
 }
 
 QString sqliteOperator(const QString& op) {
@@ -111,7 +145,7 @@ Translator::Expr Translator::predicate() {
         if (left.kind == Expr::Kind::Column) {
             QStringList values;
             for (const Expr& e : items)
-                values.append(e.sql);
+                values.append(asNumber(e, left.affinity));
             return {left.sql + u' ' + notText + u"IN (" + values.join(QStringLiteral(", ")) + u')',
                     Expr::Kind::Condition,
                     {}};
@@ -138,19 +172,60 @@ Translator::Expr Translator::predicate() {
 
 // Text compares as SQL Server compares it: a column carries the TSQL
 // collation and the affinity of its type, which SQLite applies to the other
-// side; without a column, tsql_cmp converts and compares at run time.
+// side; without a column, tsql_cmp converts and compares at run time. Where
+// text meets a number column SQL Server converts the text to the column's
+// type, failing on anything that is no number; where a text column meets a
+// bare number it converts the column's text, which tsql_cmp does row by row
+// (no index on that column serves such a comparison).
 Translator::Expr Translator::compare(const Expr& left, const QString& op, const Expr& right) const {
     const QString sqlOp = sqliteOperator(op);
     requireValue(left);
     requireValue(right);
-    const bool native = left.kind == Expr::Kind::Column || right.kind == Expr::Kind::Column ||
-                        (left.kind == Expr::Kind::Number && right.kind == Expr::Kind::Number) ||
-                        left.kind == Expr::Kind::Null || right.kind == Expr::Kind::Null;
-    if (native)
-        return {left.sql + u' ' + sqlOp + u' ' + right.sql, Expr::Kind::Condition, {}};
+    const bool leftColumn = left.kind == Expr::Kind::Column;
+    const bool rightColumn = right.kind == Expr::Kind::Column;
+    const bool textMeetsNumber =
+        (leftColumn && left.affinity == Affinity::Text && right.kind == Expr::Kind::Number) ||
+        (rightColumn && right.affinity == Affinity::Text && left.kind == Expr::Kind::Number);
+    const bool native = !textMeetsNumber &&
+                        (leftColumn || rightColumn ||
+                         (left.kind == Expr::Kind::Number && right.kind == Expr::Kind::Number) ||
+                         left.kind == Expr::Kind::Null || right.kind == Expr::Kind::Null);
+    if (native) {
+        const QString lhs = rightColumn && !leftColumn ? asNumber(left, right.affinity) : left.sql;
+        const QString rhs = leftColumn && !rightColumn ? asNumber(right, left.affinity) : right.sql;
+        return {lhs + u' ' + sqlOp + u' ' + rhs, Expr::Kind::Condition, {}};
+    }
     return {u"tsql_cmp(" + left.sql + u", " + right.sql + u") " + sqlOp + u" 0",
             Expr::Kind::Condition,
             {}};
+}
+
+// `e` as it meets a column of affinity `target`: for a number column a text
+// becomes a number of the column's type, a literal at once (so an index still
+// serves the comparison), anything else through tsql_num at run time; a text
+// that is no number fails there with SQL Server's message.
+QString Translator::asNumber(const Expr& e, Affinity target) const {
+    if (!isNumber(target))
+        return e.sql;
+    const int to = int(target == Affinity::Integer ? ConvertTarget::Int : ConvertTarget::Float);
+    switch (e.kind) {
+    case Expr::Kind::String: {
+        const QString number = numberLiteral(e.name, target);
+        if (!number.isEmpty())
+            return number;
+        break;
+    }
+    case Expr::Kind::Variable:
+        if (e.affinity != Affinity::Text)
+            return e.sql;
+        break;
+    case Expr::Kind::Value:
+    case Expr::Kind::Subquery:
+        break;
+    default:
+        return e.sql;
+    }
+    return u"tsql_num(" + e.sql + u", " + QString::number(to) + u')';
 }
 
 Translator::Expr Translator::requireCondition(const Expr& e) const {
@@ -231,8 +306,10 @@ Translator::Expr Translator::primary() {
         // decimal point is kept.
         return {n, Expr::Kind::Number, {}};
     }
-    case Token::Kind::String:
-        return {literal(next().text), Expr::Kind::String, {}};
+    case Token::Kind::String: {
+        const QString text = next().text;
+        return {literal(text), Expr::Kind::String, text};
+    }
     case Token::Kind::Variable:
     case Token::Kind::System:
         return variableRef();
@@ -292,7 +369,8 @@ Translator::Expr Translator::columnRef() {
     QStringList sql;
     for (const QString& p : parts)
         sql.append(ident(p));
-    return {sql.join(u'.'), Expr::Kind::Column, parts.last()};
+    return {sql.join(u'.'), Expr::Kind::Column, parts.last(),
+            m_columns ? m_columns->column(parts.last()) : Affinity::Unknown};
 }
 
 Translator::Expr Translator::variableRef() {
@@ -300,17 +378,21 @@ Translator::Expr Translator::variableRef() {
     if (t.kind == Token::Kind::System) {
         const QString name = t.text.toLower();
         if (name == u"@@error")
-            return {param(SlotError), Expr::Kind::Variable, {}};
+            return {param(SlotError), Expr::Kind::Variable, {}, Affinity::Integer};
         if (name == u"@@rowcount")
-            return {param(SlotRowCount), Expr::Kind::Variable, {}};
+            return {param(SlotRowCount), Expr::Kind::Variable, {}, Affinity::Integer};
         if (name == u"@@trancount")
-            return {param(SlotTranCount), Expr::Kind::Variable, {}};
+            return {param(SlotTranCount), Expr::Kind::Variable, {}, Affinity::Integer};
         unsupported(QStringLiteral("system value %1").arg(t.text));
     }
     const auto it = m_slots.constFind(t.text.toLower());
     if (it == m_slots.constEnd())
         throw DbError(QStringLiteral("Must declare the scalar variable \"%1\".").arg(t.text));
-    return {param(*it), Expr::Kind::Variable, {}};
+    const VarType::Base base = m_program.variables[*it - FirstVariableSlot].type.base;
+    const Affinity affinity = base == VarType::Base::Text    ? Affinity::Text
+                              : base == VarType::Base::Float ? Affinity::Real
+                                                             : Affinity::Integer;
+    return {param(*it), Expr::Kind::Variable, {}, affinity};
 }
 
 QList<Translator::Expr> Translator::arguments(int min, int max, const QString& function) {

@@ -344,6 +344,24 @@ bool intFromText(sqlite3_context* ctx, sqlite3_value* v, const char* type, qint6
     return false;
 }
 
+// tsql_num(value, target): a text converted strictly to int (target Int) or
+// float (Float), as SQL Server converts varchar that meets or is stored into
+// a column of that type; any other value passes unchanged.
+void fnNum(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return sqlite3_result_value(ctx, v);
+    if (ConvertTarget(sqlite3_value_int(argv[1])) == ConvertTarget::Float) {
+        double d = 0;
+        if (!parseFloatText(textOf(v), d))
+            return resultError(ctx, QStringLiteral("Error converting data type varchar to float."));
+        return sqlite3_result_double(ctx, d);
+    }
+    qint64 i = 0;
+    if (intFromText(ctx, v, "int", i))
+        sqlite3_result_int64(ctx, i);
+}
+
 bool lengthArg(sqlite3_context* ctx, sqlite3_value* v, const char* fn, qint64& out) {
     if (sqlite3_value_type(v) == SQLITE_TEXT) {
         if (!intFromText(ctx, v, "int", out))
@@ -1084,6 +1102,7 @@ void registerSqlServerSemantics(sqlite3* db) {
         {"tsql_like", 2, fnLike},
         {"tsql_like", 3, fnLike},
         {"tsql_convert", 5, fnConvert},
+        {"tsql_num", 2, fnNum},
     };
     for (const Fn& f : pure)
         check(sqlite3_create_function_v2(db, f.name, f.args,

@@ -16,7 +16,9 @@ namespace kegui::tsql {
 //   trailing blanks ignored); every text column of the schema declares it;
 // - tsql_* functions for the T-SQL built-ins SQLite lacks or spells
 //   differently, the T-SQL operators (+ on text or numbers, strict implicit
-//   conversion, division by zero as an error) and T-SQL LIKE with [set]s.
+//   conversion, division by zero as an error) and T-SQL LIKE with [set]s;
+// - tsql_num(value, target): text converted strictly to int or float
+//   (ConvertTarget Int or Float), other values unchanged.
 // Throws DbError when SQLite refuses a registration.
 void registerSqlServerSemantics(sqlite3* db);
 

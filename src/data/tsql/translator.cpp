@@ -8,8 +8,9 @@
 
 namespace kegui::tsql {
 
-Translator::Translator(const QString& text)
+Translator::Translator(const QString& text, const ColumnTypes* columns)
     : m_text(text)
+    , m_columns(columns)
     , m_tokens(tokenize(text)) {}
 
 // ---- cursor ----------------------------------------------------------------
@@ -478,16 +479,22 @@ void Translator::insertStatement() {
     if (atWord(QLatin1StringView("top")))
         unsupported(QStringLiteral("INSERT TOP"));
     acceptWord(QLatin1StringView("into"));
-    QString sql = u"INSERT INTO " + objectName(true);
+    QStringList parts;
+    QString sql = u"INSERT INTO " + objectName(true, &parts);
     if (atWord(QLatin1StringView("with")))
         tableHints(true);
+    // Affinity of each listed column: a value stored into a number column is
+    // converted as SQL Server converts it.
+    QList<Affinity> types;
     if (atSymbol(QLatin1StringView("(")) && !atWord(QLatin1StringView("select"), 1)) {
         next();
         QStringList columns;
         do {
             if (!atIdentifier() && peek().kind != Token::Kind::Word)
                 syntaxError();
-            columns.append(ident(next().text));
+            const QString column = next().text;
+            types.append(columnAffinity(parts, column));
+            columns.append(ident(column));
         } while (acceptSymbol(QLatin1StringView(",")));
         expectSymbol(QLatin1StringView(")"));
         sql += u" (" + columns.join(QStringLiteral(", ")) + u')';
@@ -502,7 +509,8 @@ void Translator::insertStatement() {
             do {
                 if (atWord(QLatin1StringView("default")))
                     unsupported(QStringLiteral("DEFAULT in VALUES"));
-                values.append(requireValue(expression()).sql);
+                const Expr value = requireValue(expression());
+                values.append(asNumber(value, types.value(values.size(), Affinity::Unknown)));
             } while (acceptSymbol(QLatin1StringView(",")));
             expectSymbol(QLatin1StringView(")"));
             rows.append(u'(' + values.join(QStringLiteral(", ")) + u')');
@@ -529,7 +537,8 @@ void Translator::updateStatement() {
     next(); // UPDATE
     if (atWord(QLatin1StringView("top")))
         unsupported(QStringLiteral("UPDATE TOP"));
-    QString sql = u"UPDATE " + objectName(true);
+    QStringList parts;
+    QString sql = u"UPDATE " + objectName(true, &parts);
     targetHints();
     expectWord(QLatin1StringView("set"));
     QStringList items;
@@ -545,7 +554,8 @@ void Translator::updateStatement() {
             column = next().text; // SQLite's SET takes the bare column
         }
         expectSymbol(QLatin1StringView("="));
-        items.append(ident(column) + u" = " + requireValue(expression()).sql);
+        const Expr value = requireValue(expression());
+        items.append(ident(column) + u" = " + asNumber(value, columnAffinity(parts, column)));
     } while (acceptSymbol(QLatin1StringView(",")));
     sql += u" SET " + items.join(QStringLiteral(", "));
     if (atWord(QLatin1StringView("from")))
@@ -851,6 +861,16 @@ void Translator::tableHints(bool withKeyword) {
         next();
     } while (acceptSymbol(QLatin1StringView(",")));
     expectSymbol(QLatin1StringView(")"));
+}
+
+// Affinity of `column` in the table named by `table` (the parts objectName
+// read).
+Affinity Translator::columnAffinity(const QStringList& table, const QString& column) const {
+    if (!m_columns)
+        return Affinity::Unknown;
+    const QString schema = table.size() == 3 ? schemaFor(table.first()) : QString();
+    return m_columns->column(schema.isEmpty() ? table.last() : schema + u'.' + table.last(),
+                             column);
 }
 
 QString Translator::objectName(bool forTable, QStringList* partsOut) {

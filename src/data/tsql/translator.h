@@ -10,6 +10,22 @@
 
 namespace kegui::tsql {
 
+// What SQLite makes of a column's declared type.
+enum class Affinity { Unknown, Text, Integer, Real };
+
+// Column types of the attached databases, read from the schema once per
+// connection. SQL Server converts a text that meets an int or float column to
+// that type, so the translator needs to know which columns hold numbers.
+struct ColumnTypes {
+    // "schema.table" (lower case) -> column (lower case) -> affinity
+    QHash<QString, QHash<QString, Affinity>> tables;
+    // column (lower case) -> affinity, Unknown where tables disagree
+    QHash<QString, Affinity> names;
+
+    Affinity column(const QString& name) const;
+    Affinity column(const QString& table, const QString& name) const;
+};
+
 // Translates one T-SQL batch into a Program: SQLite statements with
 // parameters for the variables, and the control ops around them. The set of
 // constructs is fixed (the statement shapes the client sends); anything else
@@ -17,7 +33,8 @@ namespace kegui::tsql {
 // ever changed.
 class Translator {
 public:
-    explicit Translator(const QString& text);
+    // Without column types, text meets every column as SQLite compares it.
+    explicit Translator(const QString& text, const ColumnTypes* columns = nullptr);
     Program translate();
 
 private:
@@ -28,7 +45,8 @@ private:
         enum class Kind { Column, Number, String, Null, Variable, Subquery, Value, Condition };
         QString sql;
         Kind kind = Kind::Value;
-        QString name; // Column: the column name as written
+        QString name;                          // Column: as written; String: the text
+        Affinity affinity = Affinity::Unknown; // Column: from the schema; Variable: declared
     };
     struct QueryContext {
         bool nameColumns = false; // alias bare columns with their written names
@@ -77,6 +95,7 @@ private:
     QString tableSources();
     QString tablePrimary();
     QString objectName(bool forTable, QStringList* parts = nullptr);
+    Affinity columnAffinity(const QStringList& table, const QString& column) const;
     void tableHints(bool withKeyword);
     void targetHints();
     QString whereClause();
@@ -97,6 +116,7 @@ private:
     Expr caseExpression();
     Expr conversion(bool isCast);
     Expr compare(const Expr& left, const QString& op, const Expr& right) const;
+    QString asNumber(const Expr& e, Affinity target) const;
     Expr requireCondition(const Expr& e) const;
     Expr requireValue(const Expr& e) const;
     QList<Expr> arguments(int min, int max, const QString& function);
@@ -106,6 +126,7 @@ private:
     static QString literal(const QString& text);
 
     QString m_text;
+    const ColumnTypes* m_columns;
     QList<Token> m_tokens;
     int m_pos = 0;
     int m_statementStart = 0;
