@@ -2,12 +2,84 @@
 
 #include "app/page.h"
 
+#include <QTableWidget>
+#include <utility>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
 namespace kegui {
 
+class ColorButton;
+class Dataset;
+
+// A check list bound to a dataset: one row per record of the dataset's last
+// query, the first field as the row's caption (with its check box) and the
+// other fields as sub-items 0, 1, 2, ... Reloading rebuilds the rows unticked.
+class CheckList : public QTableWidget {
+    Q_OBJECT
+public:
+    CheckList(const QString& objectName, Dataset& source, QWidget* parent = nullptr);
+
+    // Rebuilds the rows from the bound dataset.
+    void reload();
+    // Header texts and widths of the columns, in order.
+    void setColumns(const QList<std::pair<QString, int>>& columns);
+
+    bool isTicked(int row) const;
+    void setTicked(int row, bool ticked);
+    QString caption(int row) const;
+    QString subItem(int row, int index) const;
+    QString header(int column) const;
+
+private:
+    Dataset& m_source;
+};
+
+// The sheet tab_bs_subject_grp "科目課群學群維護": the groups of the unit that
+// the subject shown in the subject panel may be assigned to, and the groups
+// it already belongs to in its program. The subject panel's button opens it.
 class SubjectGrpPage : public Page {
     Q_OBJECT
 public:
     explicit SubjectGrpPage(Tf_rule_bs& window);
+
+    QWidget* Panel38 = nullptr;
+    QLabel* Label71 = nullptr;
+    QLineEdit* grp_subject_sysno = nullptr;
+    QLabel* Label70 = nullptr;
+    QLineEdit* grp_subject_name = nullptr;
+    // The chosen program; the subject-detail sheet writes it.
+    QLineEdit* grp_program_id = nullptr;
+    ColorButton* btn_subj_grp = nullptr;
+
+    QGroupBox* box_grp = nullptr;
+    ColorButton* ColorButton15 = nullptr;
+    CheckList* advgrp = nullptr;
+
+    QGroupBox* box_subj_grp = nullptr;
+    ColorButton* ColorButton20 = nullptr;
+    ColorButton* ColorButton21 = nullptr;
+    CheckList* advsubjgrp = nullptr;
+
+    // Opens the sheet for the subject in the subject panel.
+    void btn_subject_grpClick();
+    // Loads the unit's groups into advgrp.
+    void btn_subj_grpClick();
+    // Loads the subject's assignments in its program into advsubjgrp.
+    void load_subject_group_list();
+    // Assigns the subject to every ticked group it does not belong to yet.
+    void ColorButton15Click();
+    // Removes every ticked assignment.
+    void ColorButton20Click();
+    // Leaves the sheet for the subject details.
+    void ColorButton21Click();
+
+private:
+    void buildSheet();
+    // The subject panel's group text after a change of the assignments.
+    void refreshSubjectPanel();
 };
 
 } // namespace kegui
