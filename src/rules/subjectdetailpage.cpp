@@ -250,6 +250,9 @@ void SubjectDetailPage::buildPanel() {
     connect(det_btn_sure, &QPushButton::clicked, this, &SubjectDetailPage::det_btn_sureClick);
     connect(det_btn_cls, &QPushButton::clicked, this, &SubjectDetailPage::det_btn_clsClick);
     connect(adg_bs_det, &StringGrid::clickCell, this, &SubjectDetailPage::adg_bs_detClickCell);
+    connect(btn_det_up, &QPushButton::clicked, this, &SubjectDetailPage::btn_det_upClick);
+    connect(btn_det_down, &QPushButton::clicked, this, &SubjectDetailPage::btn_det_downClick);
+    connect(btn_det_save, &QPushButton::clicked, this, &SubjectDetailPage::btn_det_saveClick);
     // Only the user's pick loads a program: refilling the list must not.
     connect(cmb_program_id, &QComboBox::activated, this, &SubjectDetailPage::cmb_program_idChange);
 }
@@ -291,8 +294,10 @@ void SubjectDetailPage::buildPanelState() {
         }
         e_subject_agree_count->setEnabled(admin);
     };
+    // At rest the course code is closed both ways, also after an
+    // administrator opened it.
+    panel->hooks.readOnly = [this] { e_subject_id->setEnabled(false); };
     panel->finish();
-    e_subject_id->setEnabled(false); // at rest the course code is closed both ways
 }
 
 int SubjectDetailPage::det_mode() const {
@@ -338,33 +343,6 @@ void SubjectDetailPage::det_btn_addClick() {
     btn_subject_grp->hide();
 }
 
-void SubjectDetailPage::det_btn_updClick() {
-    if (panel->refusesUpdate())
-        return;
-    if (panel->sameUnit == QLatin1String("false")) {
-        prompt().message(QStringLiteral("此筆資料只有『院』才有權限修改!!"));
-        panel->mode = EditPanel::Idle;
-        return;
-    }
-    det_old_rel_ident = e_rel_ident->text();
-    det_old_sysno = e_subject_sysno->text();
-    panel->editKey = e_subj_ident->text();
-    panel->startUpdate();
-}
-
-void SubjectDetailPage::det_btn_delClick() {
-    if (panel->refusesDelete())
-        return;
-    if (session.user_is_admin != QLatin1String("true") &&
-        panel->sameUnit == QLatin1String("false")) {
-        prompt().message(QStringLiteral("此筆資料只有『院』才有權限修改!!"));
-        panel->mode = EditPanel::Idle;
-        return;
-    }
-    det_old_sysno = e_subject_sysno->text();
-    panel->startDelete();
-}
-
 void SubjectDetailPage::det_btn_sureClick() {
     const int mode = panel->mode;
     if ((mode == EditPanel::Adding || mode == EditPanel::Updating) && !checkFields())
@@ -378,8 +356,10 @@ void SubjectDetailPage::det_btn_sureClick() {
         addSubject();
         return;
     case EditPanel::Updating:
+        updateSubject();
+        return;
     case EditPanel::Deleting:
-        // The update and delete statements come with those features.
+        deleteSubject();
         return;
     default:
         closingSteps();
@@ -416,8 +396,9 @@ void SubjectDetailPage::det_btn_clsClick() {
             load_subject_row(dm.q_abs_det.fieldText(QStringLiteral("str_ident")));
         },
         [this] { load_subject_row(det_old_rel_ident); });
+    // An abandoned delete shows again the row it was about to remove.
     if (mode == EditPanel::Deleting)
-        load_subject_row(det_old_rel_ident);
+        load_subject_row(e_rel_ident->text());
     btn_pre_subj->hide();
     btn_subject_use->hide();
     btn_subject_grp->hide();

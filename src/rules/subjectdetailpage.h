@@ -2,6 +2,8 @@
 
 #include "app/page.h"
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -35,8 +37,9 @@ struct AddRequest {
 };
 
 // The sheet tab_bs_det "科目明細維護": a program's subjects in adg_bs_det and
-// the subject panel that adds subjects to the chosen program, joining an
-// existing subject or creating one with a new serial number.
+// the subject panel that adds subjects to the chosen program (joining an
+// existing subject or creating one with a new serial number), changes and
+// removes them, and saves their order.
 class SubjectDetailPage : public Page {
     Q_OBJECT
 public:
@@ -102,6 +105,8 @@ public:
     EditPanel* panel = nullptr;
     QString det_old_rel_ident;
     QString det_old_sysno;
+    // The name of the subject taken into delete, for the messages.
+    QString det_delete_name;
     // program_type_id of the chosen program; "0" when it was not found.
     QString cur_program_type;
     // "true" while the panel holds a subject picked in the rule browser.
@@ -123,6 +128,9 @@ public:
     void det_btn_sureClick();
     void det_btn_clsClick();
     void adg_bs_detClickCell(int row, int column);
+    void btn_det_upClick();
+    void btn_det_downClick();
+    void btn_det_saveClick();
 
     // Loaders and describers of the sheet.
     void load_subject_details(const QString& programId);
@@ -171,6 +179,22 @@ private:
     bool askDialog(int kind, int query, const QString& subjectSysno);
     void propagateToClasses(const QString& subjectSysno);
     void finishAdd(const QString& subjectSysno, const QString& chosenPreText);
+
+    // The update and delete branches of the confirm.
+    void updateSubject();
+    void deleteSubject();
+    // The subject-level fields an update may change, by user and owner.
+    void lockSubjectFields();
+    // A field of the row load_subject_row left in q_abs_det; empty when no
+    // row was loaded.
+    QString loadedField(const QString& name);
+    // The trimmed panel values into `typed` (program id and name excepted).
+    void takeTyped();
+    // Visits the classes that use a college's program, in order, with the
+    // number of relation rows each has for the subject.
+    void forEachClass(const QString& subjectSysno,
+                      const std::function<void(const QString& classId, const QString& classDepyr,
+                                               const QString& useProgram, int rows)>& visit);
 
     // The panel values of the add, trimmed and made safe for quotes.
     struct Typed {
