@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTabWidget>
 
 using namespace kegui;
@@ -138,10 +139,18 @@ public:
     }
 };
 
-QString sysnoOf(AppFixture& fx, const QString& depyr, const QString& name) {
-    return fx.scalar(QStringLiteral("select subject_sysno from tavo_dbase..rule_subject where "
-                                    "rule_year=115 and depyr_code='%1' and subject_name='%2'")
-                         .arg(depyr, name));
+// A subject kept by class `depyr` of `dep`.
+void makeSubject(AppFixture& fx, const QString& sysno, const QString& dep, const QString& depyr,
+                 const QString& code, const QString& name, const QString& credit) {
+    fx.sql(QStringLiteral("insert into tavo_dbase..rule_subject (subject_sysno, rule_year, dep_id, "
+                          "depyr_code, subject_id, subject_name, subject_engname, "
+                          "subject_credit) values (%1, 115, '%2', '%3', '%4', '%5', 'Seminar', "
+                          "%6)")
+               .arg(sysno, dep, depyr, code, name, credit));
+}
+
+QColor base(const QWidget* field) {
+    return field->palette().color(QPalette::Base);
 }
 
 } // namespace
@@ -481,6 +490,285 @@ private slots:
         QCOMPARE(b.page->adg_desg->rowCount(), 2);
         for (int column = 0; column < 13; ++column)
             QCOMPARE(b.page->adg_desg->cell(column, 1), QString());
+    }
+    // A double-clicked subject starts an add in the subject panel with its
+    // code, names, credits, note and prerequisites copied and the first three
+    // locked; what else it carries depends on the class it comes from.
+    void doubleClickTakesTheSubject_data() {
+        QTest::addColumn<QString>("department");
+        QTest::addColumn<QString>("depyr");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("shownCode");
+        QTest::addColumn<QString>("mp");
+        QTest::addColumn<bool>("keepsSysno");
+        QTest::newRow("bachelor") << "MAT_"
+                                  << "MAT_115B0001"
+                                  << "MA309"
+                                  << "MA309"
+                                  << "" << true;
+        QTest::newRow("master, provisional code") << "MAT_"
+                                                  << "MAT_115M0001"
+                                                  << "MA@501"
+                                                  << ""
+                                                  << "M" << false;
+        QTest::newRow("doctoral") << "MAT_"
+                                  << "MAT_115P0001"
+                                  << "MA601"
+                                  << "MA601"
+                                  << "P" << false;
+        QTest::newRow("group") << "CSI_"
+                               << "CSI_115G0101"
+                               << "CS@9"
+                               << ""
+                               << "" << false;
+    }
+    void doubleClickTakesTheSubject() {
+        QFETCH(QString, department);
+        QFETCH(QString, depyr);
+        QFETCH(QString, code);
+        QFETCH(QString, shownCode);
+        QFETCH(QString, mp);
+        QFETCH(bool, keepsSysno);
+        Browser b;
+        QString sysno;
+        QString pre;
+        QString name = realAnalysis;
+        if (keepsSysno) {
+            sysno = b.fx.scalar(QStringLiteral("select subject_sysno from tavo_dbase..rule_subject "
+                                               "where rule_year=115 and subject_id='MA309'"));
+            pre = QStringLiteral("*高等微積分(二)/#拓樸學");
+        } else {
+            sysno = QStringLiteral("1159999001");
+            name = QStringLiteral("專題討論");
+            makeSubject(b.fx, sysno, department, depyr, code, name, QStringLiteral("3"));
+            b.useIn(department, depyr, QStringLiteral("1159000001"), sysno,
+                    QStringLiteral("研究學程"));
+        }
+        b.chooseProgram(coreMath);
+        b.query(department, depyr);
+        const int row = Browser::rowOf(b.page->adg_desg, 3, name);
+        QVERIFY(row > 0);
+        b.fx.prompt().clear();
+        act([&] { emit b.page->adg_desg->dblClickCell(row, 3); });
+
+        SubjectDetailPage* d = b.detail;
+        QVERIFY(b.fx.prompt().texts().isEmpty());
+        QCOMPARE(d->det_mode(), 1);
+        QCOMPARE(d->picked_from_browser, QStringLiteral("true"));
+        QCOMPARE(d->e_subject_id->text(), shownCode);
+        QCOMPARE(d->e_subject_name->text(), name);
+        QCOMPARE(d->e_subject_engname->text(), b.page->adg_desg->cell(4, row));
+        QCOMPARE(d->e_subject_credit->text(), QStringLiteral("3"));
+        QCOMPARE(d->e_pre_name->text(), pre);
+        QCOMPARE(d->list_pre_subj2->count(), pre.isEmpty() ? 0 : 1);
+        QCOMPARE(d->lab_mp->text(), mp);
+        QCOMPARE(d->e_subject_sysno->text(), keepsSysno ? sysno : QString());
+        QCOMPARE(b.fx.find<QLineEdit>(QStringLiteral("e_subjsysno"))->text(),
+                 keepsSysno ? sysno : QString());
+        for (QLineEdit* locked : {d->e_subject_id, d->e_subject_name, d->e_subject_credit}) {
+            QVERIFY(locked->isReadOnly());
+            QCOMPARE(base(locked), QColor(255, 255, 210));
+        }
+        QVERIFY(!d->e_subject_engname->isReadOnly());
+        for (QComboBox* choice : {d->e_subject_level, d->e_subject_seme, d->e_subject_must})
+            QCOMPARE(choice->currentIndex(), -1);
+    }
+
+    // The note goes across untrimmed.
+    void doubleClickCopiesTheNote() {
+        Browser b;
+        b.chooseProgram(coreMath);
+        b.query(QStringLiteral("MAT_"), QStringLiteral("MAT_115B0001"),
+                QStringLiteral("1150000003"));
+        const int row = Browser::rowOf(b.page->adg_desg, 3, QStringLiteral("數學專題研究"));
+        QVERIFY(row > 0);
+        act([&] { emit b.page->adg_desg->dblClickCell(row, 0); });
+        QCOMPARE(b.detail->e_subject_note->text(), QStringLiteral("分組進行"));
+    }
+
+    // The header row starts the add (when it is allowed) and copies nothing;
+    // the picked flag is set even when the add is refused.
+    void doubleClickOnTheHeader_data() {
+        QTest::addColumn<bool>("programChosen");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("program chosen") << true << 1 << QStringList();
+        QTest::newRow("no program") << false << 0 << QStringList({"請點選學程!!"});
+    }
+    void doubleClickOnTheHeader() {
+        QFETCH(bool, programChosen);
+        QFETCH(int, mode);
+        QFETCH(QStringList, messages);
+        Browser b;
+        if (programChosen)
+            b.chooseProgram(coreMath);
+        else
+            b.detail->cmb_program_id->setEditText(QString());
+        b.query(QStringLiteral("MAT_"), QStringLiteral("MAT_115B0001"));
+        const QString shownName = b.detail->e_subject_name->text();
+        act([&] { emit b.page->adg_desg->dblClickCell(0, 3); });
+        QCOMPARE(b.fx.prompt().texts(), messages);
+        QCOMPARE(b.detail->det_mode(), mode);
+        QCOMPARE(b.detail->picked_from_browser, QStringLiteral("true"));
+        QCOMPARE(b.detail->e_subject_name->text(), programChosen ? QString() : shownName);
+        QCOMPARE(b.detail->e_subject_id->text(), QString());
+    }
+
+    // Picked, completed and confirmed: the subject is joined to the chosen
+    // program under its own serial number.
+    void pickedSubjectIsJoined() {
+        Browser b;
+        b.chooseProgram(coreMath);
+        b.query(QStringLiteral("MAT_"), QStringLiteral("MAT_115B0001"), pureMath);
+        const int row = Browser::rowOf(b.page->adg_desg, 3, QStringLiteral("拓樸學"));
+        QVERIFY(row > 0);
+        const QString sysno = b.page->adg_desg->cell(9, row);
+        act([&] { emit b.page->adg_desg->dblClickCell(row, 3); });
+        SubjectDetailPage* d = b.detail;
+        d->e_subject_level->setCurrentIndex(2);
+        d->e_subject_seme->setCurrentIndex(0);
+        d->e_subject_must->setCurrentIndex(1);
+        b.fx.prompt().clear();
+        click(d->det_btn_sure);
+        QCOMPARE(b.fx.prompt().texts(), QStringList({"新增完成!!"}));
+        QCOMPARE(b.fx.scalar(QStringLiteral("select subject_level from "
+                                            "tavo_dbase..rule_program_relation where "
+                                            "program_id=%1 and subject_sysno=%2")
+                                 .arg(coreMath, sysno)),
+                 QStringLiteral("三"));
+        QCOMPARE(d->picked_from_browser, QStringLiteral("false"));
+    }
+
+    // 查詢同課同名科目 lists every use in a bachelor class (or its group) of
+    // a subject with the panel's name and credits, whatever its code; the
+    // unit that keeps the subject shows in red.
+    void overlapListsSameNameAndCredits() {
+        Browser b;
+        const QString physics = b.fx.scalar(QStringLiteral(
+            "select subject_sysno from tavo_dbase..rule_subject where rule_year=115 and "
+            "subject_name='近代物理'"));
+        b.useIn(QStringLiteral("CHE_"), QStringLiteral("CHE_115B0001"),
+                QStringLiteral("1159000001"), physics, QStringLiteral("化學物理學程"));
+        b.useIn(QStringLiteral("CSI_"), QStringLiteral("CSI_115G0101"),
+                QStringLiteral("1159000002"), physics, QStringLiteral("資工物理學程"));
+        b.useIn(QStringLiteral("MAT_"), QStringLiteral("MAT_115M0001"),
+                QStringLiteral("1159000003"), physics, QStringLiteral("碩士物理學程"));
+        makeSubject(b.fx, QStringLiteral("1159999001"), QStringLiteral("ECO_"),
+                    QStringLiteral("ECO_115B0001"), QStringLiteral("EC999"),
+                    QStringLiteral("近代物理"), QStringLiteral("3"));
+        b.useIn(QStringLiteral("ECO_"), QStringLiteral("ECO_115B0001"),
+                QStringLiteral("1159000004"), QStringLiteral("1159999001"),
+                QStringLiteral("經濟物理學程"));
+        makeSubject(b.fx, QStringLiteral("1159999002"), QStringLiteral("HIS_"),
+                    QStringLiteral("HIS_115B0001"), QStringLiteral("HI999"),
+                    QStringLiteral("近代物理"), QStringLiteral("2"));
+        b.useIn(QStringLiteral("HIS_"), QStringLiteral("HIS_115B0001"),
+                QStringLiteral("1159000005"), QStringLiteral("1159999002"),
+                QStringLiteral("歷史物理學程"));
+
+        b.detail->e_subject_name->setText(QStringLiteral(" 近代物理 "));
+        b.detail->e_subject_credit->setText(QStringLiteral("3 "));
+        b.fx.dm().clearStatementLog();
+        click(b.detail->btn_voerlap);
+        QVERIFY(b.fx.prompt().texts().isEmpty());
+        QTabWidget* tabs = b.fx.window().desg_bs_page;
+        QCOMPARE(tabs->currentWidget(), b.page);
+        QVERIFY(Tf_rule_bs::isTabShown(b.page));
+        QVERIFY(!b.fx.dm().statementLog().isEmpty());
+        QCOMPARE(
+            folded(b.fx.dm().statementLog().first()),
+            QStringLiteral(
+                "select a.rule_year,a.program_id,a.dep_id,a.depyr_code,e.dep_name, "
+                "a.program_credit, b.general_id, b.program_type_id,b.program_name , c.ident, "
+                "c.subject_sysno,c.subject_level,c.subject_seme,c.subject_must_sele, "
+                "c.subject_seq,c.subject_note, d.dep_id as priv_dep, d.subject_id, "
+                "d.subject_name,d.subject_engname, d.subject_credit,b.program_must_sele, "
+                "b.program_memo,b.program_seq,b.program_note,b.unit_level from( select "
+                "rule_year,program_id,dep_id ,depyr_code,program_credit from "
+                "tavo_dbase..rule_program_basic union select "
+                "rule_year,program_id,class_id,depyr_code,program_credit from "
+                "tavo_dbase..rule_college_use r) as a left outer join "
+                "tavo_dbase..rule_program_basic b on a.rule_year=b.rule_year and "
+                "a.program_id=b.program_id LEFT JOIN tavo_dbase..rule_program_relation as c on "
+                "a.rule_year=c.rule_year and a.dep_id=c.dep_id and a.depyr_code=c.depyr_code "
+                "and a.program_id = c.program_id and a.dep_id=c.dep_id lEFT JOIN "
+                "tavo_dbase..rule_subject AS d ON c.rule_year=d.rule_year and c.subject_sysno = "
+                "d.subject_sysno left join academic..tbzt_depyear as e on "
+                "a.depyr_code=e.depyr_code join academic..tbzt_depyear as f on "
+                "e.parent=f.depyr_id where a.rule_year='115' and ((e.D_TYPE='B' ) OR "
+                "(e.D_TYPE='G' AND f.D_TYPE='B')) and d.subject_name='近代物理' and "
+                "d.subject_credit='3' order by e.dep_level,a.dep_id, a.depyr_code, "
+                "b.program_seq , c.subject_seq,c.subject_must_sele"));
+
+        StringGrid* grid = b.page->adg_overlap;
+        QCOMPARE(grid->cell(0, 0), QStringLiteral("科目系統號"));
+        QCOMPARE(grid->cell(10, 0), QStringLiteral("流水號"));
+        QStringList units;
+        for (int row = 1; row < grid->rowCount(); ++row) {
+            const QString dep = grid->cell(1, row);
+            units << dep + QLatin1Char('/') + grid->cell(3, row);
+            const bool keeper = (dep == QLatin1String("PHY_") && grid->cell(0, row) == physics) ||
+                                dep == QLatin1String("ECO_");
+            QCOMPARE(grid->item(row, 1)->foreground().color() == QColor(Qt::red), keeper);
+            QCOMPARE(grid->item(row, 0)->foreground().color() == QColor(Qt::red), false);
+            QCOMPARE(grid->cell(5, row), QStringLiteral("3"));
+        }
+        units.sort();
+        QCOMPARE(units, QStringList({"CHE_/PH202", "CSI_/PH202", "ECO_/EC999", "PHY_/PH202"}));
+        const int che = Browser::rowOf(grid, 1, QStringLiteral("CHE_"));
+        QCOMPARE(grid->cell(2, che), QStringLiteral("化學物理學程"));
+        QCOMPARE(grid->cell(4, che), QStringLiteral("近代物理"));
+        QCOMPARE(grid->cell(6, che), QStringLiteral("一"));
+        QCOMPARE(grid->cell(7, che), QStringLiteral("上"));
+        QCOMPARE(grid->cell(8, che), QStringLiteral("選"));
+        QCOMPARE(grid->cell(10, che),
+                 b.fx.scalar(QStringLiteral("select ident from tavo_dbase..rule_program_relation "
+                                            "where program_id=1159000001")));
+
+        click(b.page->ColorButton22);
+        QCOMPARE(tabs->currentWidget(), b.detail);
+        QVERIFY(!Tf_rule_bs::isTabShown(b.page));
+    }
+
+    // A credit stored as 0 shows an empty cell; no match leaves the header
+    // row alone; a quote in the name is sent doubled.
+    void overlapEdges_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("credit");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("credit 0") << "服務學習"
+                                  << "0" << 2;
+        QTest::newRow("no match") << "不存在的科目"
+                                  << "3" << 1;
+        QTest::newRow("quote") << "O'Brien 講座"
+                               << "3" << 2;
+    }
+    void overlapEdges() {
+        QFETCH(QString, name);
+        QFETCH(QString, credit);
+        QFETCH(int, rows);
+        Browser b;
+        makeSubject(b.fx, QStringLiteral("1159999001"), QStringLiteral("MAT_"),
+                    QStringLiteral("MAT_115B0001"), QString(), QStringLiteral("服務學習"),
+                    QStringLiteral("0"));
+        makeSubject(b.fx, QStringLiteral("1159999002"), QStringLiteral("MAT_"),
+                    QStringLiteral("MAT_115B0001"), QString(), QStringLiteral("O''Brien 講座"),
+                    QStringLiteral("3"));
+        b.fx.sql(QStringLiteral("insert into tavo_dbase..rule_program_relation (rule_year, dep_id, "
+                                "depyr_code, program_id, subject_sysno, subject_seq) values (115, "
+                                "'MAT_', 'MAT_115B0001', %1, 1159999001, 90), (115, 'MAT_', "
+                                "'MAT_115B0001', %1, 1159999002, 100)")
+                     .arg(coreMath));
+        b.detail->e_subject_name->setText(name);
+        b.detail->e_subject_credit->setText(credit);
+        click(b.detail->btn_voerlap);
+        QVERIFY(b.fx.prompt().texts().isEmpty());
+        StringGrid* grid = b.page->adg_overlap;
+        QCOMPARE(grid->rowCount(), rows);
+        if (rows > 1) {
+            QCOMPARE(grid->cell(4, 1), name);
+            QCOMPARE(grid->cell(5, 1), credit == QLatin1String("0") ? QString() : credit);
+        }
     }
 };
 
