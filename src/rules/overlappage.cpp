@@ -78,7 +78,6 @@ void paintGrid(StringGrid* grid) {
 
 StringGrid* makeGrid(const QString& name, int columns, QWidget* parent) {
     auto* grid = new StringGrid(name, columns, parent);
-    grid->setFont(QFont(QStringLiteral("Tahoma")));
     grid->setLineColor(green);
     grid->setRowCount(2);
     return grid;
