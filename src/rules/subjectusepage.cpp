@@ -22,86 +22,9 @@ QString q(const QString& text) {
     return quote_sql_text(text);
 }
 
-// A value as the list shows it: NULL empty, numbers in their shortest form.
-QString shown(const QVariant& value) {
-    if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::Double)
-        return QString::number(value.toDouble(), 'g', 15);
-    return value.toString();
-}
-
 const QColor yellow(255, 255, 0);
 
 } // namespace
-
-UseCheckList::UseCheckList(const QString& objectName, Dataset& source, QWidget* parent)
-    : QTableWidget(parent)
-    , m_source(source) {
-    setObjectName(objectName);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setShowGrid(true);
-    verticalHeader()->hide();
-    horizontalHeader()->setStretchLastSection(false);
-    horizontalHeader()->setMinimumSectionSize(0);
-}
-
-void UseCheckList::reload() {
-    const ResultSet& result = m_source.result();
-    clearContents();
-    setColumnCount(int(result.columns.size()));
-    setRowCount(int(result.rows.size()));
-    for (int row = 0; row < rowCount(); ++row) {
-        const QVariantList& record = result.rows[row];
-        for (int column = 0; column < columnCount(); ++column) {
-            auto* cell = new QTableWidgetItem(shown(record.value(column)));
-            if (column == 0) {
-                cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-                cell->setCheckState(Qt::Unchecked);
-            } else {
-                cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            }
-            setItem(row, column, cell);
-        }
-    }
-}
-
-void UseCheckList::setColumns(const QList<std::pair<QString, int>>& columns) {
-    // A query without rows may come back without its column names.
-    if (columnCount() < columns.size())
-        setColumnCount(int(columns.size()));
-    for (int column = 0; column < columns.size(); ++column) {
-        setHorizontalHeaderItem(column, new QTableWidgetItem(columns[column].first));
-        setColumnWidth(column, columns[column].second);
-    }
-}
-
-bool UseCheckList::isTicked(int row) const {
-    const QTableWidgetItem* first = item(row, 0);
-    return first && first->checkState() == Qt::Checked;
-}
-
-void UseCheckList::setTicked(int row, bool ticked) {
-    if (QTableWidgetItem* first = item(row, 0))
-        first->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-}
-
-QString UseCheckList::caption(int row) const {
-    const QTableWidgetItem* first = item(row, 0);
-    return first ? first->text() : QString();
-}
-
-QString UseCheckList::subItem(int row, int index) const {
-    const QTableWidgetItem* cell = item(row, index + 1);
-    return cell ? cell->text() : QString();
-}
-
-QString UseCheckList::header(int column) const {
-    const QTableWidgetItem* head = horizontalHeaderItem(column);
-    return head ? head->text() : QString();
-}
 
 SubjectUsePage::SubjectUsePage(Tf_rule_bs& window)
     : Page(window, QStringLiteral("tab_bs_subject_use")) {
@@ -151,7 +74,7 @@ void SubjectUsePage::buildSheet() {
     collegeButtons->addWidget(ColorButton6);
     collegeButtons->addStretch(1);
     collegeColumn->addLayout(collegeButtons);
-    advl3 = new UseCheckList(QStringLiteral("advl3"), dm.q_use, box_college_use);
+    advl3 = new CheckList(QStringLiteral("advl3"), dm.q_use, box_college_use);
     collegeColumn->addWidget(advl3, 1);
     inner->addWidget(box_college_use, 1);
 
@@ -167,7 +90,7 @@ void SubjectUsePage::buildSheet() {
     useButtons->addStretch(1);
     useButtons->addWidget(ColorButton11);
     useColumn->addLayout(useButtons);
-    adv = new UseCheckList(QStringLiteral("adv"), dm.q_subj_use, box_subject_use);
+    adv = new CheckList(QStringLiteral("adv"), dm.q_subj_use, box_subject_use);
     useColumn->addWidget(adv, 1);
     inner->addWidget(box_subject_use, 1);
 

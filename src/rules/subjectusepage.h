@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/checklist.h"
 #include "app/page.h"
 
 #include <QTableWidget>
@@ -13,28 +14,6 @@ namespace kegui {
 
 class ColorButton;
 class Dataset;
-
-// A check list bound to a dataset: one row per record of the dataset's last
-// query, the first field as the row's caption (with its check box) and the
-// other fields as sub-items 0, 1, 2, ... Reloading rebuilds the rows unticked.
-class UseCheckList : public QTableWidget {
-    Q_OBJECT
-public:
-    UseCheckList(const QString& objectName, Dataset& source, QWidget* parent = nullptr);
-
-    void reload();
-    // Header texts and widths of the columns, in order.
-    void setColumns(const QList<std::pair<QString, int>>& columns);
-
-    bool isTicked(int row) const;
-    void setTicked(int row, bool ticked);
-    QString caption(int row) const;
-    QString subItem(int row, int index) const;
-    QString header(int column) const;
-
-private:
-    Dataset& m_source;
-};
 
 // The sheet tab_bs_subject_use "必修科目指定適用學系設定": the classes to which
 // a college applies the program of the subject shown in the subject panel,
@@ -56,12 +35,12 @@ public:
 
     QGroupBox* box_college_use = nullptr;
     ColorButton* ColorButton6 = nullptr;
-    UseCheckList* advl3 = nullptr;
+    CheckList* advl3 = nullptr;
 
     QGroupBox* box_subject_use = nullptr;
     ColorButton* ColorButton14 = nullptr;
     ColorButton* ColorButton11 = nullptr;
-    UseCheckList* adv = nullptr;
+    CheckList* adv = nullptr;
 
     // Opens the sheet for the subject in the subject panel.
     void btn_subject_useClick();

@@ -72,14 +72,14 @@ public:
     }
 
     // The row of `list` whose sub-item `index` is `text`; -1 when none.
-    static int rowOf(const UseCheckList* list, int index, const QString& text) {
+    static int rowOf(const CheckList* list, int index, const QString& text) {
         for (int row = 0; row < list->rowCount(); ++row)
             if (list->subItem(row, index) == text)
                 return row;
         return -1;
     }
 
-    static QStringList column(const UseCheckList* list, int index) {
+    static QStringList column(const CheckList* list, int index) {
         QStringList texts;
         for (int row = 0; row < list->rowCount(); ++row)
             texts << list->subItem(row, index);
@@ -108,7 +108,7 @@ public:
         return found;
     }
 
-    static QStringList headers(const UseCheckList* list) {
+    static QStringList headers(const CheckList* list) {
         QStringList texts;
         for (int c = 0; c < list->columnCount(); ++c)
             texts << list->header(c) + QLatin1Char('/') +
@@ -172,7 +172,7 @@ private slots:
                    QStringLiteral("' order by a.program_id,a.use_dep_id,a.use_depyr_code")));
 
         // The program's four classes, none ticked.
-        UseCheckList& classes = *page.advl3;
+        CheckList& classes = *page.advl3;
         QCOMPARE(Sheet::headers(&classes),
                  QStringList({"序號/50", "年度/55", "適用系所/100", "班別/100", "學程代碼/100",
                               "學程名稱/200", "系所碼/80", "適用班別碼/100"}));
@@ -188,7 +188,7 @@ private slots:
             QVERIFY(!classes.isTicked(row));
 
         // The one designation; its key again in a last column of width 0.
-        UseCheckList& uses = *page.adv;
+        CheckList& uses = *page.adv;
         QCOMPARE(Sheet::headers(&uses),
                  QStringList({"序號/50", "年度/50", "系所/100", "適用班/組別/100", "科目系統號/100",
                               "科目名稱/150", "必修/50", "學程代碼/100", "學程名稱/200",
@@ -249,7 +249,7 @@ private slots:
         sheet.open(QStringLiteral("普通物理(一)"));
         SubjectUsePage& page = *sheet.page;
         const QString sysno = page.use_subject_sysno->text();
-        UseCheckList& classes = *page.advl3;
+        CheckList& classes = *page.advl3;
         QHash<QString, QString> codes;
         for (int row = 0; row < classes.rowCount(); ++row)
             codes.insert(classes.subItem(row, 5), classes.subItem(row, 6));
