@@ -327,6 +327,11 @@ private slots:
             QStringLiteral("and c.program_id='1'' or ''1''=''1' order by e.college,e.dep_level,"
                            "a.dep_id ,b.program_seq ,c.subject_seq")));
         QCOMPARE(page.list_subj->count(), 0);
+        // As on SQL Server, the quoted text cannot become a program key.
+        QCOMPARE(sheet.fx.prompt().errors().size(), 1);
+        QVERIFY(sheet.fx.prompt().errors().first().startsWith(
+            QStringLiteral("Conversion failed when converting the varchar value '1' or '1'='1'")));
+        sheet.fx.prompt().clear();
 
         sheet.fx.dm().clearStatementLog();
         page.cmb_program_sel->setEditText(QString());
