@@ -1,6 +1,7 @@
 #include "programbasicpage.h"
 
 #include "app/colorbutton.h"
+#include "app/entrytext.h"
 #include "app/mainwindow.h"
 #include "app/prompt.h"
 #include "app/stringgrid.h"
@@ -37,11 +38,6 @@ QString q(const QString& text) {
 // The shortest decimal form of a stored number: 3.0 shows as 3.
 QString shortDecimal(double value) {
     return QString::number(value, 'g', 15);
-}
-
-QString codeOf(const QString& item) {
-    const qsizetype colon = item.indexOf(QLatin1Char(':'));
-    return colon < 0 ? item : item.left(colon);
 }
 
 ColorButton* button(const char* name, const QString& caption, QWidget* parent, QBoxLayout* row) {
@@ -587,7 +583,7 @@ void ProgramBasicPage::addProgram() {
     dm.q_tmp.first();
     const qlonglong seq = dm.q_tmp.fieldInt(QStringLiteral("str_m")) + 10;
 
-    const QString type = codeOf(trim_spaces(e_program_type_id->currentText()));
+    const QString type = entryCode(trim_spaces(e_program_type_id->currentText()));
     const QString batch =
         QStringLiteral("declare @pkey int  ,@s1 int  exec ACADEMIC..pGetUniqueKey 710,4, 1, "
                        "@pkey output  select @s1='") %
@@ -620,7 +616,7 @@ void ProgramBasicPage::addProgram() {
 
 void ProgramBasicPage::updateProgram() {
     const QString credit = checkedCredit(e_program_credit->text());
-    const QString type = codeOf(trim_spaces(e_program_type_id->currentText()));
+    const QString type = entryCode(trim_spaces(e_program_type_id->currentText()));
     const QString statement =
         QStringLiteral("update tavo_dbase..rule_program_basic  with (rowlock)   set "
                        "program_type_id=") %

@@ -1,6 +1,7 @@
 #include "programdeppage.h"
 
 #include "app/colorbutton.h"
+#include "app/entrytext.h"
 #include "app/mainwindow.h"
 #include "app/prompt.h"
 #include "app/stringgrid.h"
@@ -46,12 +47,7 @@ QComboBox* codeNameBox(const char* name, QWidget* parent) {
     return box;
 }
 
-// Code-and-name items: the code before the first ":", the name after it.
-QString codeOf(const QString& item) {
-    const qsizetype colon = item.indexOf(QLatin1Char(':'));
-    return colon < 0 ? item : item.left(colon);
-}
-
+// The name of a code-and-name item: the text after the first ":".
 QString nameOf(const QString& item) {
     const qsizetype colon = item.indexOf(QLatin1Char(':'));
     return colon < 0 ? QString() : rtrim_spaces(item.mid(colon + 1));
@@ -416,7 +412,7 @@ void ProgramDepPage::e_prg_depChange() {
     const QString text = e_prg_dep->currentText();
     if (!text.contains(QLatin1Char(':')))
         return;
-    const QString depDepyrCode = codeOf(text);
+    const QString depDepyrCode = entryCode(text);
     const QString prefix = depDepyrCode.left(4);
     dm.runQuery(dm.q1,
                 classesSql(QStringLiteral("degree.D_TYPE ='B' and department.d_type='D' and "
@@ -504,10 +500,10 @@ void ProgramDepPage::dep_btn_sureClick() {
     }
 
     const QString programText = e_prg_name->currentText();
-    const QString programId = codeOf(programText);
+    const QString programId = entryCode(programText);
     const QString programName = nameOf(programText);
     const QString depName = nameOf(e_prg_dep->currentText());
-    const QString classCode = codeOf(e_prg_class->currentText());
+    const QString classCode = entryCode(e_prg_class->currentText());
     const QString classId = e_fdep_id->text();
 
     switch (panel->mode) {

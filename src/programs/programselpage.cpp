@@ -1,6 +1,7 @@
 #include "programselpage.h"
 
 #include "app/colorbutton.h"
+#include "app/entrytext.h"
 #include "app/mainwindow.h"
 #include "app/prompt.h"
 #include "app/unsafeinput.h"
@@ -25,23 +26,6 @@ namespace {
 
 QString q(const QString& text) {
     return quote_sql_text(text);
-}
-
-QString keyOf(const QString& item) {
-    const qsizetype colon = item.indexOf(QLatin1Char(':'));
-    return colon < 0 ? item : item.left(colon);
-}
-
-// N and M are written into statements without quotes: only a whole number
-// passes, and anything else stops the save before a statement is sent.
-int toInteger(const QString& text) {
-    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
-    const QString digits = trim_spaces(text);
-    bool ok = false;
-    const int value = whole.match(digits).hasMatch() ? digits.toInt(&ok) : 0;
-    if (!ok)
-        throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return value;
 }
 
 QLineEdit* narrowEdit(const char* name, QWidget* parent) {
@@ -206,7 +190,7 @@ void ProgramSelPage::List_sele_nmKeyDown(int key) {
         return;
 
     const QString member = QStringLiteral("program_selmas_id='") % q(e_selmas_id->text()) %
-                           QStringLiteral("' and program_id='") % q(keyOf(text)) %
+                           QStringLiteral("' and program_id='") % q(entryCode(text)) %
                            QStringLiteral("'");
     dm.runQuery(dm.q_prgsel,
                 QStringLiteral("select * from tavo_dbase..rule_program_seldet  where ") % member);
@@ -214,7 +198,7 @@ void ProgramSelPage::List_sele_nmKeyDown(int key) {
         dm.runCommand(dm.q_tmp, QStringLiteral("delete tavo_dbase..rule_program_seldet where  "
                                                "program_selmas_id='") %
                                     q(e_selmas_id->text()) %
-                                    QStringLiteral("' and    program_id='") % q(keyOf(text)) %
+                                    QStringLiteral("' and    program_id='") % q(entryCode(text)) %
                                     QStringLiteral("'"));
 
     std::unique_ptr<QListWidgetItem> removed(List_sele_nm->takeItem(List_sele_nm->row(chosen)));
@@ -234,8 +218,8 @@ void ProgramSelPage::btn_prgsel_saveClick() {
         prompt().message(QStringLiteral("請填寫『選M』!!"));
         return;
     } else {
-        const int m = toInteger(e_prgsel_m->text());
-        const int n = toInteger(e_prgsel_n->text());
+        const int m = wholeNumber(e_prgsel_m->text());
+        const int n = wholeNumber(e_prgsel_n->text());
         if (m > n) {
             prompt().message(QStringLiteral("選M不可大於科目N選!!"));
             return;
@@ -250,8 +234,9 @@ void ProgramSelPage::btn_prgsel_saveClick() {
     else
         insertGroup();
 
-    e_program_nm->setText(number_to_chinese(toInteger(e_prgsel_n->text())) % QStringLiteral("選") %
-                          number_to_chinese(toInteger(e_prgsel_m->text())));
+    e_program_nm->setText(number_to_chinese(wholeNumber(e_prgsel_n->text())) %
+                          QStringLiteral("選") %
+                          number_to_chinese(wholeNumber(e_prgsel_m->text())));
     window.programBasicPage->load_program_list();
 }
 
@@ -267,7 +252,7 @@ void ProgramSelPage::updateGroup() {
         const QString text = List_sele_nm->item(i)->text();
         if (!text.contains(QLatin1Char(':')))
             continue;
-        const QString programId = keyOf(text);
+        const QString programId = entryCode(text);
         dm.runQuery(dm.q_prgsel,
                     QStringLiteral("select * from tavo_dbase..rule_program_seldet  where "
                                    "program_selmas_id='") %
@@ -310,7 +295,7 @@ void ProgramSelPage::insertGroup() {
                                      "(rule_year,program_selmas_id, program_id, create_date, "
                                      "update_date)  values('") %
                           q(session.cur_rule_year) % QStringLiteral("','") % q(pkey) %
-                          QStringLiteral("','") % q(keyOf(text)) %
+                          QStringLiteral("','") % q(entryCode(text)) %
                           QStringLiteral("',getdate(),getdate())"));
     }
     prompt().message(QStringLiteral("新增完成!!"));

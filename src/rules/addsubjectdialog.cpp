@@ -174,26 +174,30 @@ void TForm1::FormShow() {
     ColorButton23Click();
 }
 
-QString TForm1::gridSql(const QString& conditions) const {
+QString programSubjectsHead() {
     return QStringLiteral(
-               "select a.rule_year,a.depyr_code,a.program_id,a.dep_id,f.dep_name+e.DEP_NAME as "
-               "dep_name, a.program_credit, b.general_id, b.program_type_id,b.program_name , "
-               "c.ident , c.subject_sysno,c.subject_level,c.subject_seme,c.subject_must_sele, "
-               "c.subject_seq,c.subject_note, d.dep_id as priv_dep, d.subject_id, "
-               "d.subject_name,d.subject_engname, d.subject_credit,b.program_must_sele, "
-               "b.program_memo,b.program_seq,b.program_note,b.unit_level from( select "
-               "rule_year,program_id,dep_id ,depyr_code,program_credit from "
-               "tavo_dbase..rule_program_basic union select "
-               "rule_year,program_id,class_id,depyr_code, program_credit from "
-               "tavo_dbase..rule_college_use r ) as a left outer join "
-               "tavo_dbase..rule_program_basic b on a.rule_year=b.rule_year and "
-               "a.program_id=b.program_id LEFT JOIN tavo_dbase..rule_program_relation as c on "
-               "a.rule_year=c.rule_year and a.program_id = c.program_id and a.dep_id=c.dep_id "
-               "lEFT JOIN tavo_dbase..rule_subject AS d ON c.rule_year=d.rule_year and "
-               "c.subject_sysno = d.subject_sysno left join ACADEMIC..tbZT_DEPYEAR e on "
-               "a.depyr_code=e.depyr_code left join academic..tbZT_DEPYEAR f on "
-               "e.PARENT=f.DEPYR_ID where a.rule_year='") %
-           q(page().add_request.rule_year) % QStringLiteral("' ") % conditions %
+        "select a.rule_year,a.depyr_code,a.program_id,a.dep_id,f.dep_name+e.DEP_NAME as "
+        "dep_name, a.program_credit, b.general_id, b.program_type_id,b.program_name , "
+        "c.ident , c.subject_sysno,c.subject_level,c.subject_seme,c.subject_must_sele, "
+        "c.subject_seq,c.subject_note, d.dep_id as priv_dep, d.subject_id, "
+        "d.subject_name,d.subject_engname, d.subject_credit,b.program_must_sele, "
+        "b.program_memo,b.program_seq,b.program_note,b.unit_level from( select "
+        "rule_year,program_id,dep_id ,depyr_code,program_credit from "
+        "tavo_dbase..rule_program_basic union select "
+        "rule_year,program_id,class_id,depyr_code, program_credit from "
+        "tavo_dbase..rule_college_use r ) as a left outer join "
+        "tavo_dbase..rule_program_basic b on a.rule_year=b.rule_year and "
+        "a.program_id=b.program_id LEFT JOIN tavo_dbase..rule_program_relation as c on "
+        "a.rule_year=c.rule_year and a.program_id = c.program_id and a.dep_id=c.dep_id "
+        "lEFT JOIN tavo_dbase..rule_subject AS d ON c.rule_year=d.rule_year and "
+        "c.subject_sysno = d.subject_sysno left join ACADEMIC..tbZT_DEPYEAR e on "
+        "a.depyr_code=e.depyr_code left join academic..tbZT_DEPYEAR f on "
+        "e.PARENT=f.DEPYR_ID where a.rule_year='");
+}
+
+QString TForm1::gridSql(const QString& conditions) const {
+    return programSubjectsHead() % q(page().add_request.rule_year) % QStringLiteral("' ") %
+           conditions %
            QStringLiteral(" order by e.dep_level,a.dep_id, b.program_seq , "
                           "c.subject_seq,c.subject_must_sele");
 }

@@ -13,6 +13,10 @@ class StringGrid;
 class SubjectDetailPage;
 class Tf_rule_bs;
 
+// The subjects of every program and of its class copies, with their unit and
+// program columns, up to the value of the rule-year condition.
+QString programSubjectsHead();
+
 // The add-subject dialog Form1, created hidden at start-up and shown modally
 // while a subject is added. It lists where a matching subject is used, so
 // that the user joins that subject ("加入"), gives the unit its own ("新增")

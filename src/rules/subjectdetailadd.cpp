@@ -173,15 +173,7 @@ bool SubjectDetailPage::askDialog(int kind, int query, const QString& subjectSys
 }
 
 void SubjectDetailPage::addSubject() {
-    typed.subject_id = trim_spaces(e_subject_id->text());
-    typed.subject_name = trim_spaces(e_subject_name->text());
-    typed.subject_engname = trim_spaces(escape_sql_text(e_subject_engname->text()));
-    typed.subject_credit = trim_spaces(e_subject_credit->text());
-    typed.subject_level = trim_spaces(e_subject_level->currentText());
-    typed.subject_seme = trim_spaces(e_subject_seme->currentText());
-    typed.subject_must_sele = trim_spaces(e_subject_must->currentText());
-    typed.subject_note = escape_sql_text(trim_spaces(e_subject_note->text()));
-    typed.subject_eptype = trim_spaces(e_subject_eptype->currentText());
+    takeTyped();
 
     Dataset& matches = dm.q_subject;
     const QString year = q(session.cur_rule_year);
@@ -197,27 +189,10 @@ void SubjectDetailPage::addSubject() {
         // A subject typed by hand must not repeat one of the class.
         dm.runQuery(
             matches,
-            QStringLiteral(
-                "select a.rule_year,a.depyr_code,a.program_id,a.dep_id,f.dep_name+e.DEP_NAME as "
-                "dep_name, a.program_credit, b.general_id, b.program_type_id,b.program_name , "
-                "c.ident , c.subject_sysno,c.subject_level,c.subject_seme,c.subject_must_sele, "
-                "c.subject_seq,c.subject_note, d.dep_id as priv_dep, d.subject_id, "
-                "d.subject_name,d.subject_engname, d.subject_credit,b.program_must_sele, "
-                "b.program_memo,b.program_seq,b.program_note,b.unit_level from( select "
-                "rule_year,program_id,dep_id ,depyr_code,program_credit from "
-                "tavo_dbase..rule_program_basic union select "
-                "rule_year,program_id,class_id,depyr_code, program_credit from "
-                "tavo_dbase..rule_college_use r ) as a left outer join "
-                "tavo_dbase..rule_program_basic b on a.rule_year=b.rule_year and "
-                "a.program_id=b.program_id LEFT JOIN tavo_dbase..rule_program_relation as c on "
-                "a.rule_year=c.rule_year and a.program_id = c.program_id and a.dep_id=c.dep_id "
-                "lEFT JOIN tavo_dbase..rule_subject AS d ON c.rule_year=d.rule_year and "
-                "c.subject_sysno = d.subject_sysno left join ACADEMIC..tbZT_DEPYEAR e on "
-                "a.depyr_code=e.depyr_code left join academic..tbZT_DEPYEAR f on "
-                "e.PARENT=f.DEPYR_ID where a.rule_year='") %
-                year % QStringLiteral("' and c.depyr_code='") % q(session.cur_depyr_code) %
-                QStringLiteral("' and d.subject_name='") % q(typed.subject_name) %
-                QStringLiteral("' and d.subject_credit='") % q(typed.subject_credit) %
+            programSubjectsHead() % year % QStringLiteral("' and c.depyr_code='") %
+                q(session.cur_depyr_code) % QStringLiteral("' and d.subject_name='") %
+                q(typed.subject_name) % QStringLiteral("' and d.subject_credit='") %
+                q(typed.subject_credit) %
                 QStringLiteral("' and ((e.D_TYPE='B' ) OR (e.D_TYPE='G' AND f.D_TYPE='B'))"));
         if (matches.recordCount() > 0) {
             prompt().message(
@@ -306,30 +281,14 @@ void SubjectDetailPage::copy_pre_subjects(const QString& subjectSysno,
 }
 
 void SubjectDetailPage::propagateToClasses(const QString& subjectSysno) {
-    Dataset& classes = dm.q_tmp2;
-    dm.runQuery(classes,
-                QStringLiteral("select * from tavo_dbase..rule_college_use where rule_year='") %
-                    q(session.cur_rule_year) % QStringLiteral("' and college_id='") %
-                    q(session.cur_dep_id) % QStringLiteral("' and college_depyr_code='") %
-                    q(session.cur_depyr_code) % QStringLiteral("' and program_id='") %
-                    q(typed.program_id) % QStringLiteral("' order by class_id ,depyr_code"));
-    for (classes.first(); !classes.eof(); classes.next()) {
-        const QString classId = classes.fieldText(QStringLiteral("class_id"));
-        const QString classDepyr = classes.fieldText(QStringLiteral("depyr_code"));
-        const QString useProgram = classes.fieldText(QStringLiteral("program_id"));
-        dm.runQuery(dm.q_tmp1,
-                    QStringLiteral("select * from tavo_dbase..rule_program_relation where "
-                                   "rule_year='") %
-                        q(session.cur_rule_year) % QStringLiteral("' and dep_id='") % q(classId) %
-                        QStringLiteral("' and depyr_code='") % q(classDepyr) %
-                        QStringLiteral("' and program_id='") % q(useProgram) %
-                        QStringLiteral("' and subject_sysno='") % q(subjectSysno) %
-                        QStringLiteral("' order by subject_seq"));
-        if (dm.q_tmp1.recordCount() > 0)
-            continue;
-        insertRelation(classId, classDepyr, subjectSysno,
-                       nextSubjectSeq(classId, classDepyr, useProgram));
-    }
+    forEachClass(subjectSysno,
+                 [this, &subjectSysno](const QString& classId, const QString& classDepyr,
+                                       const QString& useProgram, int rows) {
+                     if (rows > 0)
+                         return;
+                     insertRelation(classId, classDepyr, subjectSysno,
+                                    nextSubjectSeq(classId, classDepyr, useProgram));
+                 });
 }
 
 void SubjectDetailPage::finishAdd(const QString& subjectSysno, const QString& chosenPreText) {

@@ -1,6 +1,7 @@
 #include "subjectselpage.h"
 
 #include "app/colorbutton.h"
+#include "app/entrytext.h"
 #include "app/mainwindow.h"
 #include "app/prompt.h"
 #include "app/stringgrid.h"
@@ -39,23 +40,6 @@ const QString guard =
 
 QString q(const QString& text) {
     return quote_sql_text(text);
-}
-
-QString keyOf(const QString& item) {
-    const qsizetype colon = item.indexOf(QLatin1Char(':'));
-    return colon < 0 ? item : item.left(colon);
-}
-
-// N and M must be whole numbers; anything else stops the handler with the
-// conversion error before a statement is sent.
-int toInteger(const QString& text) {
-    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
-    const QString digits = trim_spaces(text);
-    bool ok = false;
-    const int value = whole.match(digits).hasMatch() ? digits.toInt(&ok) : 0;
-    if (!ok)
-        throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return value;
 }
 
 // A subject number that goes into a statement without quotes.
@@ -383,7 +367,7 @@ void SubjectSelPage::btn_getsubjClick() {
             "tavo_dbase..sub_class as e on a.dep_id=e.class_id where b.rule_year='") %
             q(session.cur_rule_year) % QStringLiteral("' and c.dep_id='") % q(session.cur_dep_id) %
             QStringLiteral("' and c.depyr_code='") % q(session.cur_depyr_code) %
-            QStringLiteral("' and c.program_id='") % q(keyOf(program)) %
+            QStringLiteral("' and c.program_id='") % q(entryCode(program)) %
             QStringLiteral("' order by e.college,e.dep_level,a.dep_id ,b.program_seq "
                            ",c.subject_seq"));
     for (dm.q_tmp.first(); !dm.q_tmp.eof(); dm.q_tmp.next())
@@ -435,8 +419,8 @@ void SubjectSelPage::list_subjDblClick() {
                                "a.subject_selmas_id=b.subject_selmas_id where a.rule_year='") %
                     q(session.cur_rule_year) % QStringLiteral("' and a.dep_id='") %
                     q(session.cur_dep_id) % QStringLiteral("' and a.program_id='") %
-                    q(keyOf(program)) % QStringLiteral("' and b.subject_sysno='") %
-                    q(keyOf(entry)) % QStringLiteral("'"));
+                    q(entryCode(program)) % QStringLiteral("' and b.subject_sysno='") %
+                    q(entryCode(entry)) % QStringLiteral("'"));
     if (dm.q_subjsel.recordCount() > 0) {
         prompt().message(QStringLiteral("同學程科目N選M組合的科目不可重複，請確認N選M組合科目!!"));
         return;
@@ -486,7 +470,7 @@ void SubjectSelPage::deleteStoredMember(const QString& subjectSysno) {
 }
 
 bool SubjectSelPage::checkAfterRemoval() {
-    if (toInteger(e_subjsel_m->text()) >= toInteger(e_subjsel_n->text())) {
+    if (wholeNumber(e_subjsel_m->text()) >= wholeNumber(e_subjsel_n->text())) {
         prompt().message(msg_m_not_below_n);
         return false;
     }
@@ -510,7 +494,7 @@ void SubjectSelPage::list_subj_nmKeyDown(int key, Qt::KeyboardModifiers /*shift*
     if (!prompt().question(QStringLiteral("確定於修改中刪除『") % e_subjnm->text() %
                            QStringLiteral("』之科目?")))
         return;
-    deleteStoredMember(keyOf(member->text()));
+    deleteStoredMember(entryCode(member->text()));
     removeMember(member);
     countMembers();
     checkAfterRemoval();
@@ -534,7 +518,7 @@ void SubjectSelPage::btn_del_nmClick() {
         if (!prompt().question(QStringLiteral("確定於修改中刪除『") % e_subjnm->text() %
                                QStringLiteral("』之科目?")))
             return;
-        deleteStoredMember(keyOf(typed));
+        deleteStoredMember(entryCode(typed));
         removeMember(selectedMember());
         countMembers();
         if (!checkAfterRemoval())
@@ -609,9 +593,9 @@ void SubjectSelPage::sel_btn_sureClick() {
             return;
         }
     }
-    const QString programId = trim_spaces(keyOf(cmb_program_sel->currentText()));
-    const int m = toInteger(e_subjsel_m->text());
-    const int n = toInteger(e_subjsel_n->text());
+    const QString programId = trim_spaces(entryCode(cmb_program_sel->currentText()));
+    const int m = wholeNumber(e_subjsel_m->text());
+    const int n = wholeNumber(e_subjsel_n->text());
     if (!(m < n)) {
         prompt().message(msg_m_not_below_n);
         return;
@@ -667,7 +651,7 @@ void SubjectSelPage::addGroup(const QString& programId, const QString& n, const 
                                      "(subject_selmas_id,rule_year, subject_sysno, create_date, "
                                      "update_date) values('") %
                           q(pkey) % QStringLiteral("','") % q(session.cur_rule_year) %
-                          QStringLiteral("','") % q(keyOf(entry)) %
+                          QStringLiteral("','") % q(entryCode(entry)) %
                           QStringLiteral("',getdate(),getdate())"));
     }
     load_subjsel_list();
@@ -690,7 +674,7 @@ void SubjectSelPage::updateGroup(const QString& programId, const QString& n, con
         const QString entry = list_subj_nm->item(i)->text();
         if (!entry.contains(QLatin1Char(':')))
             continue;
-        const QString sysno = keyOf(entry);
+        const QString sysno = entryCode(entry);
         dm.runQuery(dm.q_subjseldet,
                     QStringLiteral("select * from tavo_dbase..rule_subject_seldet where "
                                    "subject_selmas_id='") %
@@ -730,7 +714,8 @@ bool SubjectSelPage::deleteGroup(const QString& programId) {
         batch +=
             QStringLiteral("delete tavo_dbase..rule_subject_seldet where subject_selmas_id='") %
             q(id) % QStringLiteral("' and rule_year='") % q(session.cur_rule_year) %
-            QStringLiteral("' and subject_sysno='") % q(keyOf(entry)) % QStringLiteral("'") % guard;
+            QStringLiteral("' and subject_sysno='") % q(entryCode(entry)) % QStringLiteral("'") %
+            guard;
     }
     batch += QStringLiteral("COMMIT TRANSACTION");
     dm.runCommand(dm.q_tmp, batch);
