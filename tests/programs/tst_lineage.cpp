@@ -6,6 +6,7 @@
 #include "app/stringgrid.h"
 #include "programs/lineagepage.h"
 #include "support/fixture.h"
+#include "support/sheets.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -61,12 +62,7 @@ public:
 
     void query() { click(page->btn_dna); }
 
-    QStringList column(int column) const {
-        QStringList cells;
-        for (int row = 1; row < page->adg_dna->rowCount(); ++row)
-            cells << page->adg_dna->cell(column, row);
-        return cells;
-    }
+    QStringList column(int column) const { return gridColumn(page->adg_dna, column); }
 
     int rowOf(const QString& programId) const { return int(column(2).indexOf(programId)) + 1; }
 

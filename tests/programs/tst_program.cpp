@@ -8,6 +8,7 @@
 #include "rules/subjectdetailpage.h"
 #include "rules/subjectselpage.h"
 #include "support/fixture.h"
+#include "support/sheets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -117,12 +118,7 @@ public:
         page->e_program_engname->setText(engname);
     }
 
-    QStringList gridColumn(int column) const {
-        QStringList cells;
-        for (int row = 1; row < page->adg_program->rowCount(); ++row)
-            cells << page->adg_program->cell(column, row);
-        return cells;
-    }
+    QStringList gridColumn(int column) const { return test::gridColumn(page->adg_program, column); }
 
     void clickRow(int row) {
         page->adg_program->setCurrentCell(row, 1);

@@ -8,6 +8,7 @@
 #include "login/editpanel.h"
 #include "programs/programdeppage.h"
 #include "support/fixture.h"
+#include "support/sheets.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -107,12 +108,7 @@ public:
         return found;
     }
 
-    QStringList column(int column) const {
-        QStringList cells;
-        for (int row = 1; row < page->adg_college->rowCount(); ++row)
-            cells << page->adg_college->cell(column, row);
-        return cells;
-    }
+    QStringList column(int column) const { return gridColumn(page->adg_college, column); }
 };
 
 QStringList headers(const StringGrid* grid) {

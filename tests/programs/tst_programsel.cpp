@@ -6,6 +6,7 @@
 #include "programs/programbasicpage.h"
 #include "programs/programselpage.h"
 #include "support/fixture.h"
+#include "support/sheets.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,13 +19,6 @@ namespace {
 
 const QString dep = QStringLiteral("MAT_");
 const QString depyr = QStringLiteral("MAT_115B0001");
-
-QStringList items(const QListWidget* list) {
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
 
 // One client logged in as an administrator, with the unit's programs and
 // program group replaced by the rows each test arranges.
@@ -147,10 +141,10 @@ private slots:
         const QString selmas = sheet.group(5, 3, {c, a});
         sheet.choose();
         ProgramSelPage& page = *sheet.page;
-        QCOMPARE(items(page.List_sele),
+        QCOMPARE(itemTexts(page.List_sele),
                  QStringList({a + QStringLiteral(":甲"), c + QStringLiteral(":丙"),
                               d + QStringLiteral(":丁")}));
-        QCOMPARE(items(page.List_sele_nm),
+        QCOMPARE(itemTexts(page.List_sele_nm),
                  QStringList({a + QStringLiteral(":甲"), c + QStringLiteral(":丙")}));
         QCOMPARE(page.e_selmas_id->text(), selmas);
         QCOMPARE(page.e_prgsel_n->text(), QStringLiteral("5"));
@@ -163,7 +157,7 @@ private slots:
                      c);
         Tf_rule_bs::turnTo(sheet.fx.window().programBasicPage);
         sheet.fx.window().Page_prg->setCurrentWidget(sheet.page);
-        QCOMPARE(items(page.List_sele_nm), QStringList({a + QStringLiteral(":甲")}));
+        QCOMPARE(itemTexts(page.List_sele_nm), QStringList({a + QStringLiteral(":甲")}));
         QCOMPARE(sheet.sent().last(),
                  folded(QStringLiteral("select * from tavo_dbase..rule_program_selmas as a join "
                                        "tavo_dbase..rule_program_seldet as b on "
@@ -423,7 +417,7 @@ private slots:
                  QStringList({folded(QStringLiteral("select * from tavo_dbase..rule_program_seldet "
                                                     "where program_selmas_id='' and program_id='") +
                                      a + QStringLiteral("'"))}));
-        QCOMPARE(items(sheet.page->List_sele_nm), QStringList({b + QStringLiteral(":乙")}));
+        QCOMPARE(itemTexts(sheet.page->List_sele_nm), QStringList({b + QStringLiteral(":乙")}));
         QCOMPARE(sheet.page->e_prgsel_n->text(), QStringLiteral("1"));
         QVERIFY(sheet.page->e_prgsel_m->text().isEmpty());
     }

@@ -7,6 +7,7 @@
 #include "rules/overlappage.h"
 #include "rules/subjectdetailpage.h"
 #include "support/fixture.h"
+#include "support/sheets.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -61,16 +62,7 @@ public:
     }
 
     // Picks the program in the sheet's own selector, as the user does.
-    void chooseProgram(const QString& programId) {
-        QComboBox* box = detail->cmb_program_id;
-        int index = -1;
-        for (int i = 0; i < box->count(); ++i)
-            if (box->itemText(i).startsWith(programId + QLatin1Char(':')))
-                index = i;
-        QVERIFY2(index >= 0, qPrintable(programId));
-        box->setCurrentIndex(index);
-        act([box, index] { emit box->activated(index); });
-    }
+    void chooseProgram(const QString& programId) { chooseEntry(detail->cmb_program_id, programId); }
 
     void open() { click(detail->btn_desg); }
 

@@ -8,6 +8,7 @@
 #include "rules/prereqpage.h"
 #include "rules/subjectdetailpage.h"
 #include "support/fixture.h"
+#include "support/sheets.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -26,13 +27,6 @@ const QString realAnalysis = QStringLiteral("1150000022");
 const QString prerequisite = QStringLiteral("純粹數學專業選修學程=1150000017:高等微積分(二)");
 const QString background = QStringLiteral("純粹數學專業選修學程=1150000025:拓樸學");
 
-QStringList items(const QListWidget* list) {
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
-
 class Sheet {
 public:
     AppFixture fx;
@@ -43,8 +37,7 @@ public:
     Sheet() {
         subjects = fx.window().subjectDetailPage;
         page = fx.window().prereqPage;
-        QVERIFY(fx.loginAsAdmin());
-        QVERIFY(fx.chooseUnit(QStringLiteral("MAT_115B0001"), QStringLiteral("115")));
+        enterUnit(fx, QStringLiteral("MAT_115B0001"));
         QComboBox* box = subjects->cmb_program_id;
         const int index = box->findText(pureMath, Qt::MatchStartsWith);
         QVERIFY(index >= 0);
@@ -116,14 +109,14 @@ private slots:
         QCOMPARE(page.e_subjsysno->text(), realAnalysis);
         QCOMPARE(page.rg_pre_subjIndex(), 0);
         // Every subject of every program of the class, own and the college's.
-        const QStringList candidates = items(page.list_pre_subj);
+        const QStringList candidates = itemTexts(page.list_pre_subj);
         QVERIFY(candidates.contains(background));
         QCOMPARE(candidates.filter(QStringLiteral("=1150000017:高等微積分(二)")).size(), 1);
         // A candidate names the program that holds the subject.
         QVERIFY(!candidates.contains(prerequisite));
         QVERIFY(candidates.size() > 6);
-        QCOMPARE(items(page.list_pre_subj2), QStringList({prerequisite}));
-        QCOMPARE(items(page.list_pre_subj3), QStringList({background}));
+        QCOMPARE(itemTexts(page.list_pre_subj2), QStringList({prerequisite}));
+        QCOMPARE(itemTexts(page.list_pre_subj3), QStringList({background}));
         QVERIFY(sheet.fx.prompt().texts().isEmpty());
     }
 
@@ -170,7 +163,7 @@ private slots:
                    sheet.fx.session().cur_dep_id +
                    QStringLiteral("' and a.depyr_code='MAT_115B0001'") + condition +
                    QStringLiteral(" order by b.program_id,b.program_seq ,c.subject_seq")));
-        const QStringList candidates = items(page.list_pre_subj);
+        const QStringList candidates = itemTexts(page.list_pre_subj);
         QCOMPARE(candidates.isEmpty(), !messages.isEmpty());
         for (const QString& entry : candidates)
             QVERIFY2(entry.contains(filter), qPrintable(entry));
@@ -197,16 +190,16 @@ private slots:
         QFETCH(QString, tail);
         Sheet sheet;
         const QString entry =
-            items(sheet.page->list_pre_subj).filter(QStringLiteral("=1150000016:")).value(0);
+            itemTexts(sheet.page->list_pre_subj).filter(QStringLiteral("=1150000016:")).value(0);
         sheet.pick(entry, first);
         QVERIFY(sheet.fx.prompt().texts().isEmpty());
-        const QStringList prerequisites = items(sheet.page->list_pre_subj2);
-        const QStringList backgrounds = items(sheet.page->list_pre_subj3);
+        const QStringList prerequisites = itemTexts(sheet.page->list_pre_subj2);
+        const QStringList backgrounds = itemTexts(sheet.page->list_pre_subj3);
         QCOMPARE((first == 0 ? prerequisites : backgrounds).last(), entry);
         sheet.pick(entry, second);
         QCOMPARE(sheet.fx.prompt().texts(), QStringList({entry + tail}));
-        QCOMPARE(items(sheet.page->list_pre_subj2), prerequisites);
-        QCOMPARE(items(sheet.page->list_pre_subj3), backgrounds);
+        QCOMPARE(itemTexts(sheet.page->list_pre_subj2), prerequisites);
+        QCOMPARE(itemTexts(sheet.page->list_pre_subj3), backgrounds);
         QVERIFY(sheet.fx.dm().statementLog().isEmpty());
     }
 
@@ -215,15 +208,15 @@ private slots:
     void savingStoresNewEntriesOnce() {
         Sheet sheet;
         PrereqPage& page = *sheet.page;
-        const QStringList candidates = items(page.list_pre_subj);
+        const QStringList candidates = itemTexts(page.list_pre_subj);
         const QString calculus = candidates.filter(QStringLiteral("=1150000016:")).value(0);
         const QString algebra = candidates.filter(QStringLiteral("=1150000018:")).value(0);
         QVERIFY(!calculus.isEmpty() && !algebra.isEmpty());
         sheet.pick(calculus, 0);
         sheet.pick(algebra, 1);
         QVERIFY(sheet.fx.prompt().texts().isEmpty());
-        QCOMPARE(items(page.list_pre_subj2), QStringList({prerequisite, calculus}));
-        QCOMPARE(items(page.list_pre_subj3), QStringList({background, algebra}));
+        QCOMPARE(itemTexts(page.list_pre_subj2), QStringList({prerequisite, calculus}));
+        QCOMPARE(itemTexts(page.list_pre_subj3), QStringList({background, algebra}));
 
         click(page.ColorButton1);
         QVERIFY(sheet.fx.prompt().texts().isEmpty());
@@ -323,12 +316,13 @@ private slots:
 
     void deletingAnUnstoredEntry() {
         Sheet sheet;
-        sheet.pick(items(sheet.page->list_pre_subj).filter(QStringLiteral("=1150000016:")).value(0),
-                   0);
+        sheet.pick(
+            itemTexts(sheet.page->list_pre_subj).filter(QStringLiteral("=1150000016:")).value(0),
+            0);
         sheet.fx.prompt().answer(true);
         sheet.pressDelete(sheet.page->list_pre_subj2, 1);
         QCOMPARE(sheet.fx.prompt().last(), QStringLiteral("刪除成功!"));
-        QCOMPARE(items(sheet.page->list_pre_subj2), QStringList({prerequisite}));
+        QCOMPARE(itemTexts(sheet.page->list_pre_subj2), QStringList({prerequisite}));
         QVERIFY(sheet.statements(QStringLiteral("delete")).isEmpty());
         // Other keys and an empty selection do nothing.
         sheet.fx.prompt().clear();

@@ -6,6 +6,7 @@
 #include "login/editpanel.h"
 #include "rules/subjectdetailpage.h"
 #include "support/fixture.h"
+#include "support/sheets.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -30,44 +31,22 @@ public:
 
     explicit Sheet(const QString& depyr = QStringLiteral("MAT_115B0001")) {
         page = fx.window().subjectDetailPage;
-        QVERIFY(fx.loginAsAdmin());
-        QVERIFY(fx.chooseUnit(depyr, QStringLiteral("115")));
+        enterUnit(fx, depyr);
         fx.prompt().clear();
     }
 
     // Picks the program in the chooser as the user does.
-    void choose(const QString& programId) {
-        QComboBox* box = page->cmb_program_id;
-        int index = -1;
-        for (int i = 0; i < box->count(); ++i)
-            if (box->itemText(i).startsWith(programId + QLatin1Char(':')))
-                index = i;
-        QVERIFY2(index >= 0, qPrintable(programId));
-        box->setCurrentIndex(index);
-        act([box, index] { emit box->activated(index); });
-    }
+    void choose(const QString& programId) { chooseEntry(page->cmb_program_id, programId); }
 
     void clickRow(int row) {
         act([this, row] { emit page->adg_bs_det->clickCell(row, 2); });
     }
 
-    QStringList gridColumn(int column) const {
-        QStringList cells;
-        for (int row = 1; row < page->adg_bs_det->rowCount(); ++row)
-            cells << page->adg_bs_det->cell(column, row);
-        return cells;
-    }
+    QStringList gridColumn(int column) const { return test::gridColumn(page->adg_bs_det, column); }
 
     // The grid row that shows `name`.
     int rowOf(const QString& name) const { return int(gridColumn(2).indexOf(name)) + 1; }
 };
-
-QStringList items(const QListWidget* list) {
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
 
 } // namespace
 
@@ -119,9 +98,9 @@ private slots:
         QCOMPARE(page.e_subject_name->text(), QStringLiteral("實變函數論"));
         QCOMPARE(page.e_subject_id->text(), QStringLiteral("MA309"));
         QCOMPARE(page.e_pre_name->text(), QStringLiteral("*高等微積分(二)/#拓樸學"));
-        QCOMPARE(items(page.list_pre_subj2),
+        QCOMPARE(itemTexts(page.list_pre_subj2),
                  QStringList({"純粹數學專業選修學程=1150000017:高等微積分(二)"}));
-        QCOMPARE(items(page.list_pre_subj3),
+        QCOMPARE(itemTexts(page.list_pre_subj3),
                  QStringList({"純粹數學專業選修學程=1150000025:拓樸學"}));
         // The header row is ignored.
         sheet.clickRow(0);
@@ -220,8 +199,7 @@ private slots:
                               "program_credit, program_name, unit_level, program_seq) values "
                               "(1150009999, 115, '%1', '%2', '%3', '必', 9, '空學程', '%4', 99)")
                    .arg(dep, depyr, type, kind));
-        QVERIFY(fx.loginAsAdmin());
-        QVERIFY(fx.chooseUnit(depyr, QStringLiteral("115")));
+        enterUnit(fx, depyr);
         SubjectDetailPage& page = *fx.window().subjectDetailPage;
         page.panel->sameUnit.clear();
         fx.prompt().clear();

@@ -7,6 +7,7 @@
 #include "rules/addsubjectdialog.h"
 #include "rules/subjectdetailpage.h"
 #include "support/fixture.h"
+#include "support/sheets.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -37,19 +38,11 @@ public:
 
     explicit Sheet(const QString& depyr = QStringLiteral("MAT_115B0001")) {
         page = fx.window().subjectDetailPage;
-        QVERIFY(fx.loginAsAdmin());
-        QVERIFY(fx.chooseUnit(depyr, QStringLiteral("115")));
+        enterUnit(fx, depyr);
     }
 
     void choose(const QString& programId) {
-        QComboBox* box = page->cmb_program_id;
-        int index = -1;
-        for (int i = 0; i < box->count(); ++i)
-            if (box->itemText(i).startsWith(programId + QLatin1Char(':')))
-                index = i;
-        QVERIFY2(index >= 0, qPrintable(programId));
-        box->setCurrentIndex(index);
-        act([box, index] { emit box->activated(index); });
+        chooseEntry(page->cmb_program_id, programId);
         fx.prompt().clear();
     }
 

@@ -6,6 +6,7 @@
 #include "login/editpanel.h"
 #include "rules/subjectdetailpage.h"
 #include "support/fixture.h"
+#include "support/sheets.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -26,19 +27,11 @@ public:
 
     explicit Sheet(const QString& depyr = QStringLiteral("MAT_115B0001")) {
         page = fx.window().subjectDetailPage;
-        QVERIFY(fx.loginAsAdmin());
-        QVERIFY(fx.chooseUnit(depyr, QStringLiteral("115")));
+        enterUnit(fx, depyr);
     }
 
     void choose(const QString& programId) {
-        QComboBox* box = page->cmb_program_id;
-        int index = -1;
-        for (int i = 0; i < box->count(); ++i)
-            if (box->itemText(i).startsWith(programId + QLatin1Char(':')))
-                index = i;
-        QVERIFY2(index >= 0, qPrintable(programId));
-        box->setCurrentIndex(index);
-        act([box, index] { emit box->activated(index); });
+        chooseEntry(page->cmb_program_id, programId);
         fx.prompt().clear();
     }
 
@@ -53,12 +46,7 @@ public:
         fx.dm().clearStatementLog();
     }
 
-    QStringList column(int at) const {
-        QStringList cells;
-        for (int row = 1; row < page->adg_bs_det->rowCount(); ++row)
-            cells << page->adg_bs_det->cell(at, row);
-        return cells;
-    }
+    QStringList column(int at) const { return gridColumn(page->adg_bs_det, at); }
     QStringList names() const { return column(2); }
 
     // The statements sent that start with one of `heads`, blanks folded.

@@ -7,6 +7,7 @@
 #include "login/loginpage.h"
 #include "rules/subjectdetailpage.h"
 #include "support/fixture.h"
+#include "support/sheets.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -43,14 +44,7 @@ public:
 
     // Picks the program, then clicks the row of the subject.
     void show(const QString& programId, const QString& name) {
-        QComboBox* box = page->cmb_program_id;
-        int index = -1;
-        for (int i = 0; i < box->count(); ++i)
-            if (box->itemText(i).startsWith(programId + QLatin1Char(':')))
-                index = i;
-        QVERIFY2(index >= 0, qPrintable(programId));
-        box->setCurrentIndex(index);
-        act([box, index] { emit box->activated(index); });
+        chooseEntry(page->cmb_program_id, programId);
         int row = -1;
         for (int r = 1; r < page->adg_bs_det->rowCount(); ++r)
             if (page->adg_bs_det->cell(2, r) == name)

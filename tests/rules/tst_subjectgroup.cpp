@@ -6,6 +6,7 @@
 #include "login/editpanel.h"
 #include "rules/subjectgrouppage.h"
 #include "support/fixture.h"
+#include "support/sheets.h"
 
 #include <QLineEdit>
 
@@ -58,12 +59,7 @@ public:
         return cells;
     }
 
-    QStringList gridColumn(int column) const {
-        QStringList cells;
-        for (int row = 1; row < page->adg_group->rowCount(); ++row)
-            cells << page->adg_group->cell(column, row);
-        return cells;
-    }
+    QStringList gridColumn(int column) const { return test::gridColumn(page->adg_group, column); }
 
     QStringList shown() const {
         return {page->e_subject_group_id->text(), page->e_subject_group_name->text(),

@@ -7,6 +7,7 @@
 #include "rules/subjectdetailpage.h"
 #include "rules/subjectgrppage.h"
 #include "support/fixture.h"
+#include "support/sheets.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -37,8 +38,7 @@ public:
     Sheet() {
         details = fx.window().subjectDetailPage;
         page = fx.window().subjectGrpPage;
-        QVERIFY(fx.loginAsAdmin());
-        QVERIFY(fx.chooseUnit(QStringLiteral("MAT_115B0001"), QStringLiteral("115")));
+        enterUnit(fx, QStringLiteral("MAT_115B0001"));
         sysno = fx.scalar(QStringLiteral("select subject_sysno from tavo_dbase..rule_subject "
                                          "where rule_year=115 and subject_name='") +
                           realAnalysis + QStringLiteral("'"));
@@ -47,14 +47,7 @@ public:
 
     // Picks the pure-math program and shows 實變函數論 in the subject panel.
     void showSubject() {
-        QComboBox* box = details->cmb_program_id;
-        int index = -1;
-        for (int i = 0; i < box->count(); ++i)
-            if (box->itemText(i).startsWith(pureMath + QLatin1Char(':')))
-                index = i;
-        QVERIFY(index >= 0);
-        box->setCurrentIndex(index);
-        act([box, index] { emit box->activated(index); });
+        chooseEntry(details->cmb_program_id, pureMath);
         const int row = rowOf(realAnalysis);
         QVERIFY(row > 0);
         act([this, row] { emit details->adg_bs_det->clickCell(row, 2); });

@@ -8,6 +8,7 @@
 #include "rules/subjectdetailpage.h"
 #include "rules/subjectusepage.h"
 #include "support/fixture.h"
+#include "support/sheets.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -34,8 +35,7 @@ public:
     explicit Sheet(int programType = 1) {
         subjects = fx.window().subjectDetailPage;
         page = fx.window().subjectUsePage;
-        QVERIFY(fx.loginAsAdmin());
-        QVERIFY(fx.chooseUnit(college, QStringLiteral("115")));
+        enterUnit(fx, college);
         programId =
             fx.scalar(QStringLiteral("select program_id from tavo_dbase..rule_program_basic "
                                      "where rule_year=115 and depyr_code='SE__115B0001' "

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "fixture.h"
+
+#include <QStringList>
+
+class QComboBox;
+class QListWidget;
+
+namespace kegui {
+class StringGrid;
+}
+
+namespace kegui::test {
+
+// Logs in as the first administrator and picks the unit in the tree of the
+// rule year, as every sheet test starts.
+void enterUnit(AppFixture& fx, const QString& depyr,
+               const QString& ruleYear = QStringLiteral("115"));
+
+// Picks the "key:name" entry of a chooser as the user does (the last one
+// when several start so); fails the test when there is none.
+void chooseEntry(QComboBox* box, const QString& key);
+
+// The cells of a grid column below its header row.
+QStringList gridColumn(const StringGrid* grid, int column);
+
+// The texts of a list's entries, in order.
+QStringList itemTexts(const QListWidget* list);
+
+} // namespace kegui::test
