@@ -14,9 +14,9 @@ inline constexpr int schemaVersion = 1;
 
 // A login account made with demo or scale data, with the password set for it.
 struct DemoAccount {
-    QString account;  // what the user types at the login (user_data.u_id)
-    QString name;     // the person's name
-    QString role;     // the role that decides what the person may do
+    QString account; // what the user types at the login (user_data.u_id)
+    QString name;    // the person's name
+    QString role;    // the role that decides what the person may do
     bool hasLeft = false;
     QString password; // only ever shown once
 };

@@ -33,9 +33,9 @@ QByteArray hashPassword(const QString& password) {
     initSodium();
     const SecretBytes secret(password);
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str_alg(hash, secret.data(), secret.size(),
-                              crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                              crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0)
+    if (crypto_pwhash_str_alg(
+            hash, secret.data(), secret.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+            crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0)
         throw DbError(QStringLiteral("not enough memory to hash a password"));
     return QByteArray(hash);
 }

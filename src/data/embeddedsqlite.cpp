@@ -13,7 +13,9 @@ namespace {
 
 } // namespace
 
-void SqliteCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+void SqliteCloser::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
 
 SqliteHandle openSqliteFile(const QString& path, bool create) {
     sqlite3* raw = nullptr;
@@ -22,8 +24,8 @@ SqliteHandle openSqliteFile(const QString& path, bool create) {
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);
     SqliteHandle db(raw);
     if (rc != SQLITE_OK) {
-        const QString message = raw ? QString::fromUtf8(sqlite3_errmsg(raw))
-                                    : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString message =
+            raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc));
         throw DbError(QStringLiteral("cannot open %1: %2").arg(path, message));
     }
     sqlite3_extended_result_codes(raw, 1);
@@ -42,12 +44,13 @@ void exec(sqlite3* db, const char* sql) {
 
 Statement::Statement(sqlite3* db, const char* sql)
     : m_db(db) {
-    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr) != SQLITE_OK)
         fail(db, QStringLiteral("cannot prepare \"%1\"").arg(QString::fromUtf8(sql)));
 }
 
-Statement::~Statement() { sqlite3_finalize(m_stmt); }
+Statement::~Statement() {
+    sqlite3_finalize(m_stmt);
+}
 
 Statement& Statement::bind(int index, std::nullptr_t) {
     sqlite3_bind_null(m_stmt, index);
@@ -93,7 +96,9 @@ void Statement::reset() {
     sqlite3_clear_bindings(m_stmt);
 }
 
-long long Statement::integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
+long long Statement::integer(int column) const {
+    return sqlite3_column_int64(m_stmt, column);
+}
 
 QString Statement::text(int column) const {
     const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));

@@ -25,8 +25,11 @@ struct Role {
     const char* name;
     int version;
 };
-constexpr Role roles[] = {{1, "課務組", 0},   {2, "課務系統使用人員", 0}, {3, "程式設計員", 0},
-                          {4, "招生組", 0},   {5, "課務系統使用人員", 1}};
+constexpr Role roles[] = {{1, "課務組", 0},
+                          {2, "課務系統使用人員", 0},
+                          {3, "程式設計員", 0},
+                          {4, "招生組", 0},
+                          {5, "課務系統使用人員", 1}};
 
 constexpr Staff staff[] = {
     {1001, "A0931", "meiling", "1", "陳美玲", 1, 1},
@@ -192,12 +195,12 @@ void writeUnitTree(sqlite3* db, const QList<CollegeDef>& colleges, int from, int
     for (int year = from; year <= to; ++year) {
         const QString university = QStringLiteral("TFU_");
         const Node top = tree.add(year, depyrCode(university, year, 'X'), university,
-                                  QStringLiteral("國立翠峰大學"), 'X', nullptr,
-                                  QStringLiteral("1"), "1", QString(), 1);
+                                  QStringLiteral("國立翠峰大學"), 'X', nullptr, QStringLiteral("1"),
+                                  "1", QString(), 1);
         const QString teaching = QStringLiteral("ACA_");
-        const Node units = tree.add(year, depyrCode(teaching, year, 'Y'), teaching,
-                                    QStringLiteral("教學單位"), 'Y', &top, QStringLiteral("1"),
-                                    "1", QString(), 1);
+        const Node units =
+            tree.add(year, depyrCode(teaching, year, 'Y'), teaching, QStringLiteral("教學單位"),
+                     'Y', &top, QStringLiteral("1"), "1", QString(), 1);
         int collegeOrder = 0;
         for (const CollegeDef& college : colleges) {
             const QString collegeCode = depyrCode(college.code, year, 'C');
@@ -213,9 +216,8 @@ void writeUnitTree(sqlite3* db, const QList<CollegeDef>& colleges, int from, int
                 if (year < department.from)
                     continue;
                 const QString code = depyrCode(department.code, year, 'D');
-                const Node node =
-                    tree.add(year, code, department.code, department.name, 'D', &collegeNode,
-                             college.location, "1", QString(), ++order);
+                const Node node = tree.add(year, code, department.code, department.name, 'D',
+                                           &collegeNode, college.location, "1", QString(), ++order);
                 tree.assign(department.assignee, code, year);
                 int classOrder = 0;
                 for (const ClassDef& def : department.classes)

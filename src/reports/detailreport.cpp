@@ -15,7 +15,7 @@ constexpr Qt::Alignment leftMiddle = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr unsigned RTB = FrameRight | FrameTop | FrameBottom;
 
 Cell memo(const QString& name, double left, double top, double width, double height,
-          const QString& text, const FontSpec& font = ming(),
+          const QString& text, const FontStyle& font = ming(),
           Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop, unsigned frame = NoFrame) {
     Cell cell;
     cell.name = name;
@@ -29,7 +29,7 @@ Cell memo(const QString& name, double left, double top, double width, double hei
 
 // A data cell: vertically centred, grows with its text, takes the row's height.
 Cell dataCell(const QString& name, double left, double width, const QString& text,
-              Qt::Alignment horizontal, unsigned frame, const FontSpec& font = ming()) {
+              Qt::Alignment horizontal, unsigned frame, const FontStyle& font = ming()) {
     Cell cell = memo(name, left, 0, width, 5, text, font, horizontal | Qt::AlignVCenter, frame);
     cell.stretch = true;
     cell.fillBand = true;

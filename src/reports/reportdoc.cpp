@@ -31,22 +31,22 @@ double pxToMm(double px) {
 
 } // namespace
 
-FontSpec ming(double pointSize) {
+FontStyle ming(double pointSize) {
     return {QStringLiteral("AR PL UMing TW"), pointSize};
 }
 
-FontSpec kai(double pointSize) {
+FontStyle kai(double pointSize) {
     return {QStringLiteral("AR PL UKai TW"), pointSize};
 }
 
-FontSpec sans(double pointSize) {
+FontStyle sans(double pointSize) {
     return {QStringLiteral("DejaVu Sans"), pointSize};
 }
 
-QFont makeFont(const FontSpec& spec) {
+QFont makeFont(const FontStyle& style) {
     QFont font;
-    font.setFamilies({spec.family});
-    font.setPointSizeF(spec.pointSize);
+    font.setFamilies({style.family});
+    font.setPointSizeF(style.pointSize);
     font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline));
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
@@ -77,8 +77,9 @@ QString Page::text() const {
     return texts.join(QLatin1Char('\n'));
 }
 
-QStringList wrapText(const QString& text, const FontSpec& spec, double width, double* lineHeight) {
-    const QFont font = makeFont(spec);
+QStringList wrapText(const QString& text, const FontStyle& style, double width,
+                     double* lineHeight) {
+    const QFont font = makeFont(style);
     const QImage& device = measureDevice();
     const QFontMetricsF metrics(font, &device);
     if (lineHeight)

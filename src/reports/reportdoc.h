@@ -20,18 +20,18 @@ enum Frame : unsigned {
     FrameAll = FrameLeft | FrameTop | FrameRight | FrameBottom,
 };
 
-struct FontSpec {
+struct FontStyle {
     QString family;
     double pointSize = 10;
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const FontStyle&) const = default;
 };
 
 // The template fonts by their designed names, mapped to installed families.
-FontSpec ming(double pointSize = 10); // 細明體, 新細明體
-FontSpec kai(double pointSize = 16);  // 標楷體
-FontSpec sans(double pointSize = 10); // Arial
+FontStyle ming(double pointSize = 10); // 細明體, 新細明體
+FontStyle kai(double pointSize = 16);  // 標楷體
+FontStyle sans(double pointSize = 10); // Arial
 // A font of exactly that family: no glyph fallback to another font.
-QFont makeFont(const FontSpec& spec);
+QFont makeFont(const FontStyle& style);
 
 // Blank between a cell's frame and its text.
 inline constexpr double gapX = 0.4;
@@ -42,7 +42,7 @@ struct Cell {
     QString name;
     QRectF rect;
     QString text;
-    FontSpec font = ming();
+    FontStyle font = ming();
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     unsigned frame = NoFrame;
     bool visible = true;
@@ -70,7 +70,7 @@ struct PlacedCell {
     QRectF rect;
     QStringList lines;
     double lineHeight = 0;
-    FontSpec font;
+    FontStyle font;
     Qt::Alignment align;
     unsigned frame = NoFrame;
 
@@ -91,6 +91,6 @@ struct Document {
 
 // Breaks `text` (line breaks CR LF, LF or CR) into the lines that fit
 // `width` mm in `font`; sets `lineHeight` in mm.
-QStringList wrapText(const QString& text, const FontSpec& font, double width, double* lineHeight);
+QStringList wrapText(const QString& text, const FontStyle& font, double width, double* lineHeight);
 
 } // namespace kegui::report

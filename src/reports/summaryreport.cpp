@@ -13,7 +13,7 @@ constexpr double rowHeight = 6;
 constexpr double width = 195;
 
 Cell memo(const QString& name, double left, double top, double w, double h, const QString& text,
-          const FontSpec& font, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop,
+          const FontStyle& font, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop,
           unsigned frame = NoFrame) {
     Cell cell;
     cell.name = name;
