@@ -182,7 +182,9 @@ void OverlapPage::buildBrowser() {
     lookWhiteOnPurple(detail->btn_voerlap);
     detail->ColorButton12->setFaceColor(purple);
 
-    detail->adg_bs_det->installEventFilter(this);
+    m_detailGrid = detail->adg_bs_det;
+    m_browser = detail->p_desg;
+    m_detailGrid->installEventFilter(this);
     placeBrowser();
 
     connect(detail->btn_desg, &QPushButton::clicked, this, &OverlapPage::btn_desgClick);
@@ -198,14 +200,16 @@ void OverlapPage::buildBrowser() {
 }
 
 bool OverlapPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window.subjectDetailPage->adg_bs_det && event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize && watched == m_detailGrid)
         placeBrowser();
     return Page::eventFilter(watched, event);
 }
 
 void OverlapPage::placeBrowser() {
-    QWidget* grid = window.subjectDetailPage->adg_bs_det;
-    QWidget* p_desg = window.subjectDetailPage->p_desg;
+    if (!m_detailGrid || !m_browser)
+        return;
+    QWidget* grid = m_detailGrid;
+    QWidget* p_desg = m_browser;
     p_desg->setGeometry(qMax(0, grid->width() - p_desg->width()), 0, p_desg->width(),
                         grid->height());
     p_desg->raise();

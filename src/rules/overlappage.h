@@ -2,6 +2,8 @@
 
 #include "app/page.h"
 
+#include <QPointer>
+
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -56,6 +58,11 @@ private:
     void placeBrowser();
     // Empties every cell of adg_desg and leaves the header and one blank row.
     void resetBrowserGrid();
+
+    // The subject grid and the browser panel, held here so that a resize
+    // arriving while the window is being torn down does not reach through it.
+    QPointer<QWidget> m_detailGrid;
+    QPointer<QWidget> m_browser;
 };
 
 } // namespace kegui
