@@ -4,6 +4,7 @@
 #include "data/dm.h"
 #include "data/embeddeddb.h"
 #include "harness.h"
+#include "serverprocess.h"
 
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
@@ -14,12 +15,19 @@ namespace kegui::test {
 // A whole client on a private copy of the demo database: the data module, the
 // main window and a scripted Prompt. The demo database is made once per test
 // binary and copied for every fixture, so each test starts from the same data.
+// Through a server, the client reaches the copy over a kegui-server of its
+// own, as an office's desktops do.
 class AppFixture {
 public:
     // The password of every demo account in the fixture's database.
     static inline const QString password = QStringLiteral("Fixture-Pass-42");
 
-    AppFixture();
+    enum class Via { Embedded, Server };
+    // The backend the client is given; a test may wrap it to watch it.
+    using BackendWrap = std::function<std::unique_ptr<Backend>(std::unique_ptr<Backend>)>;
+
+    explicit AppFixture(Via via = Via::Embedded, const BackendWrap& wrap = {},
+                        const QStringList& serverArguments = {});
     ~AppFixture();
     AppFixture(const AppFixture&) = delete;
     AppFixture& operator=(const AppFixture&) = delete;
@@ -30,6 +38,10 @@ public:
     static const QList<embedded::DemoAccount>& accounts();
 
     QString databaseDir() const { return m_dir.path(); }
+    // The fixture's kegui-server (Via::Server), else nullptr.
+    ServerProcess* server() { return m_server.get(); }
+    // Points the client's site settings at `server` (the login reads them).
+    static void useServer(const ServerProcess& server);
     TDM& dm() { return *m_dm; }
     Tf_rule_bs& window() { return *m_window; }
     Session& session() { return m_window->session(); }
@@ -63,6 +75,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    std::unique_ptr<ServerProcess> m_server;
     ScriptedPrompt m_prompt;
     std::unique_ptr<TDM> m_dm;
     std::unique_ptr<Tf_rule_bs> m_window;
