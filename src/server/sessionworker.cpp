@@ -119,7 +119,8 @@ void SessionWorker::login(qint64 id, const QString& account, QString password) {
             const int column = roles.columnIndex(QStringLiteral("role_name"));
             for (const QVariantList& row : roles.rows) {
                 const QString role = row.value(column).toString();
-                readOnly = role != QStringLiteral("課務組") && role != QStringLiteral("程式設計員") &&
+                readOnly = role != QStringLiteral("課務組") &&
+                           role != QStringLiteral("程式設計員") &&
                            role != QStringLiteral("課務系統使用人員");
             }
         }
