@@ -109,7 +109,7 @@ QString ConstantPushdown::apply(const QString& sql) {
 
 // What every row `select` returns satisfies decides which constants reach its
 // derived tables. `fixedOutputs` holds, per select-list position, constants
-// the enclosing query fixes that column to, as if written in the WHERE clause.
+// the enclosing query fixes that column to, added to the WHERE clause.
 void ConstantPushdown::plan(int select, const QList<Constants>& fixedOutputs) {
     const SelectShape& s = m_shapes.selects[size_t(select)];
     const int count = int(s.sources.size());
@@ -247,9 +247,9 @@ void ConstantPushdown::plan(int select, const QList<Constants>& fixedOutputs) {
         for (int arm : q.arms) {
             const SelectShape& a = m_shapes.selects[size_t(arm)];
             QList<Constants> armFixed;
-            // Filtering a UNION's rows by a column filters each arm's rows by
-            // its column in that position, as long as the arm is a plain
-            // select of bare columns.
+            // Filtering a derived table's rows by a column filters each arm's
+            // rows by its column in that position, as long as the arm is a
+            // plain select of bare columns.
             if (q.unionOnly && a.simple && a.outputsKnown) {
                 armFixed.resize(a.outputs.size());
                 for (int p = 0; p < pushed[i].size() && p < a.outputs.size(); ++p) {
@@ -265,7 +265,7 @@ void ConstantPushdown::plan(int select, const QList<Constants>& fixedOutputs) {
                             continue;
                         armFixed[p].append(c);
                         const QString condition = out.sql + u" = " + c.sql;
-                        if (q.arms.size() > 1 && !m_added[size_t(arm)].contains(condition))
+                        if (!m_added[size_t(arm)].contains(condition))
                             m_added[size_t(arm)].append(condition);
                     }
                 }
