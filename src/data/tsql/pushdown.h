@@ -28,14 +28,12 @@ public:
 
 private:
     enum class Class { Unknown, Text, Number };
-    struct Constant {
-        QString sql;
-        Class type = Class::Unknown;
-    };
-    using Constants = QList<Constant>;
-    using Node = QPair<int, QString>; // source index, column name
+    using Constants = QStringList;    // literals as translated
+    using Node = QPair<int, QString>; // FROM table index, column name
+    class SelectFacts;
 
     void plan(int select, const QList<Constants>& fixedOutputs);
+    void pushInto(int query, const QList<Constants>& constants);
     int resolve(int select, const ColumnName& column) const;
     Class columnClass(int select, int source, const QString& column) const;
     Class outputClass(int query, int position) const;
