@@ -90,9 +90,10 @@ QString ConstantPushdown::apply(const QString& sql) {
         while (sql[end].isDigit())
             ++end;
         const int select = QStringView(sql).mid(start + 1, end - start - 1).toInt();
-        const QStringList& added = m_added[size_t(select)];
-        const QString conditions = added.join(QStringLiteral(" AND "));
+        const QStringList added =
+            size_t(select) < m_added.size() ? m_added[size_t(select)] : QStringList();
         if (!added.isEmpty()) {
+            const QString conditions = added.join(QStringLiteral(" AND "));
             const char16_t kind = sql[end].unicode();
             if (kind == markOpen)
                 out += u'(';
