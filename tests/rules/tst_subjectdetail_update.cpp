@@ -327,6 +327,34 @@ private slots:
         QVERIFY(sheet.writes().isEmpty());
     }
 
+    // A college with a category list shows a subject's stored category, and
+    // an update that changes nothing stores nothing different.
+    void unchangedUpdateKeepsTheCategory() {
+        Sheet sheet(true, QStringLiteral("CE__115B0001"));
+        SubjectDetailPage& page = *sheet.page;
+        chooseEntry(page.cmb_program_id,
+                    sheet.fx.scalar(QStringLiteral(
+                        "select program_id from tavo_dbase..rule_program_basic where "
+                        "depyr_code='CE__115B0001' and program_type_id='1'")));
+        QVERIFY(!page.panel_subj_eptype->isHidden());
+        const QString subject =
+            QStringLiteral(
+                "select subject_id, subject_name, subject_engname, subject_credit, subject_eptype "
+                "from tavo_dbase..rule_subject where subject_sysno=") +
+            page.e_subject_sysno->text();
+        const QList<QVariantList> before = sheet.fx.sql(subject).rows;
+        const QString category = before.value(0).value(4).toString();
+        QVERIFY(!category.isEmpty());
+        QCOMPARE(page.e_subject_eptype->currentText(), category);
+
+        sheet.fx.prompt().clear();
+        click(page.det_btn_upd);
+        click(page.det_btn_sure);
+        QCOMPARE(sheet.fx.prompt().texts(), QStringList({"修改完成!!"}));
+        QCOMPARE(sheet.fx.sql(subject).rows, before);
+        QCOMPARE(page.e_subject_eptype->currentText(), category);
+    }
+
     // A college's foundation program: every class with exactly one row of the
     // subject takes the new values, without the agree count or the updater.
     void foundationReachesItsClasses() {
