@@ -263,6 +263,73 @@ private slots:
             QStringLiteral("基礎學程及跨領域學程115學年度學程規劃表")));
     }
 
+    // A line wider than its box runs on in as many boxed rows as it needs,
+    // one line of text each, in the document and in every export; the filler
+    // rows follow the last of them.
+    void longLineContinuesInBoxedRows() {
+        Summary s;
+        const QString matter =
+            QStringLiteral("１、本系學生於畢業前須修畢本系所開設之專業選修學程至少一個，"
+                           "並須通過英語能力檢定，未通過者須修習補救課程且成績及格，"
+                           "方得申請畢業；轉系生另依本系轉系辦法辦理學分抵免。");
+        const QString english = QStringLiteral(
+            "2. Students must complete at least one elective professional program of the "
+            "department and pass the English proficiency test before graduation.");
+        QVERIFY(matter.size() > 60);
+        s.basic->e_rule_memo->setPlainText(matter);
+        s.basic->e_rule_engmemo->setPlainText(english);
+        s.print();
+        const Document& doc = s.document();
+        QCOMPARE(doc.pages.size(), 1);
+        const auto rows = named(doc.pages[0], memoLine);
+        QString printed;
+        double bottom = 0;
+        int pieces = 0;
+        for (const PlacedCell* row : rows) {
+            QCOMPARE(row->lines.size(), 1);
+            QVERIFY(row->text().startsWith(QLatin1Char(' ')));
+            QVERIFY(row->rect.top() >= bottom - 1e-6);
+            bottom = row->rect.bottom();
+            printed += row->text().mid(1);
+            pieces += row->text().mid(1).startsWith(matter.left(10)) ? 1 : 0;
+        }
+        QCOMPARE(pieces, 1);
+        QVERIFY(printed.contains(matter));
+        QVERIFY(printed.contains(english));
+        QVERIFY(rows.size() >= s.stored().size() + 2);
+        const auto fillers = named(doc.pages[0], QStringLiteral("Memo2"));
+        QVERIFY(!fillers.isEmpty());
+        QVERIFY(fillers.first()->rect.top() >= bottom - 1e-6);
+        QVERIFY(297 - 10 - 6 - fillers.last()->rect.bottom() < 6);
+
+        // Each export shows the line whole, piece after piece.
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("long.pdf"));
+        const QString html = dir.filePath(QStringLiteral("long.html"));
+        const QString rtf = dir.filePath(QStringLiteral("long.rtf"));
+        s.fx.prompt().answerFileName(pdf);
+        s.fx.prompt().answerFileName(html);
+        s.fx.prompt().answerFileName(rtf);
+        QVERIFY(exportPdf(doc, nullptr));
+        QVERIFY(exportHtml(doc, nullptr));
+        QVERIFY(exportRtf(doc, nullptr));
+        QFile htmlFile(html);
+        QVERIFY(htmlFile.open(QIODevice::ReadOnly));
+        const QString htmlText = QString::fromUtf8(htmlFile.readAll());
+        QFile rtfFile(rtf);
+        QVERIFY(rtfFile.open(QIODevice::ReadOnly));
+        const QString rtfText = rtfPlainText(rtfFile.readAll());
+        const QString pdfText = pdfPages(pdf).join(QString());
+        for (const PlacedCell* row : rows) {
+            const QString piece = row->text().trimmed();
+            if (piece.isEmpty())
+                continue;
+            QVERIFY2(htmlText.contains(piece.toHtmlEscaped()), qPrintable(piece));
+            QVERIFY2(rtfText.contains(piece), qPrintable(piece));
+            QVERIFY2(pdfText.contains(piece.left(12)), qPrintable(piece));
+        }
+    }
+
     void boxedColumnOnEveryPage() {
         Summary s;
         QStringList memo;
