@@ -193,6 +193,12 @@ void SubjectSelPage::buildPanel() {
                    &SubjectSelPage::list_subjDblClick);
     connectGuarded(list_subj_nm, &QListWidget::itemClicked, this,
                    &SubjectSelPage::list_subj_nmClick);
+    // Arrow keys, and the next member Qt makes current after a removal, move
+    // the member as much as a click does.
+    connectGuarded(list_subj_nm, &QListWidget::currentItemChanged, this,
+                   &SubjectSelPage::followCurrentMember);
+    connectGuarded(list_subj_nm, &QListWidget::itemSelectionChanged, this,
+                   &SubjectSelPage::followCurrentMember);
     connectGuarded(list_subj_nm, &QListWidget::itemDoubleClicked, this,
                    &SubjectSelPage::list_subj_nmDblClick);
     connectGuarded(btn_del_nm, &QPushButton::clicked, this, &SubjectSelPage::btn_del_nmClick);
@@ -437,10 +443,14 @@ void SubjectSelPage::list_subjDblClick() {
 }
 
 void SubjectSelPage::list_subj_nmClick() {
+    followCurrentMember();
+}
+
+void SubjectSelPage::followCurrentMember() {
     if (panel->mode != EditPanel::Updating)
         return;
-    if (const QListWidgetItem* member = selectedMember())
-        e_subjnm->setText(member->text());
+    const QListWidgetItem* member = selectedMember();
+    e_subjnm->setText(member ? member->text() : QString());
 }
 
 QListWidgetItem* SubjectSelPage::selectedMember() const {
@@ -457,19 +467,46 @@ void SubjectSelPage::countMembers() {
     e_subjsel_n->setText(QString::number(list_subj_nm->count()));
 }
 
+// N follows the list, so that a group saved after the double click counts
+// exactly the members it keeps.
 void SubjectSelPage::list_subj_nmDblClick() {
-    removeMember(selectedMember());
+    QListWidgetItem* member = selectedMember();
+    if (!member)
+        return;
+    if (panel->mode == EditPanel::Updating)
+        m_dropped << entryCode(member->text());
+    removeMember(member);
+    countMembers();
+}
+
+bool SubjectSelPage::deleteMemberNow(QListWidgetItem* member) {
+    const QString entry = member->text();
+    if (!prompt().question(QStringLiteral("確定於修改中刪除『") % entry %
+                           QStringLiteral("』之科目?")))
+        return false;
+    deleteStoredMember(entryCode(entry));
+    removeMember(member);
+    countMembers();
+    return true;
 }
 
 void SubjectSelPage::deleteStoredMember(const QString& subjectSysno) {
-    const QString member = QStringLiteral("subject_selmas_id='") % q(e_sel_no->text()) %
-                           QStringLiteral("' and subject_sysno='") % q(subjectSysno) %
-                           QStringLiteral("'");
+    const QString group =
+        QStringLiteral("subject_selmas_id='") % q(e_sel_no->text()) % QStringLiteral("'");
+    const QString member =
+        group % QStringLiteral(" and subject_sysno='") % q(subjectSysno) % QStringLiteral("'");
     dm.runQuery(dm.q_subjsel,
                 QStringLiteral("select * from tavo_dbase..rule_subject_seldet where ") % member);
-    if (dm.q_subjsel.recordCount() > 0)
-        dm.runCommand(dm.q_tmp,
-                      QStringLiteral("delete tavo_dbase..rule_subject_seldet where ") % member);
+    if (dm.q_subjsel.recordCount() == 0)
+        return;
+    dm.runCommand(dm.q_tmp,
+                  QStringLiteral("delete tavo_dbase..rule_subject_seldet where ") % member);
+    // The member is gone whether or not the group is saved afterwards.
+    dm.runCommand(dm.q_tmp,
+                  QStringLiteral("update tavo_dbase..rule_subject_selmas with (rowlock) set "
+                                 "subject_n=(select count(*) from tavo_dbase..rule_subject_seldet "
+                                 "where ") %
+                      group % QStringLiteral("), update_date=getdate() where ") % group);
 }
 
 bool SubjectSelPage::checkAfterRemoval() {
@@ -492,15 +529,8 @@ void SubjectSelPage::list_subj_nmKeyDown(int key, Qt::KeyboardModifiers /*shift*
     if (panel->mode != EditPanel::Updating || key != Qt::Key_Delete)
         return;
     QListWidgetItem* member = selectedMember();
-    if (!member)
-        return;
-    if (!prompt().question(QStringLiteral("確定於修改中刪除『") % e_subjnm->text() %
-                           QStringLiteral("』之科目?")))
-        return;
-    deleteStoredMember(entryCode(member->text()));
-    removeMember(member);
-    countMembers();
-    checkAfterRemoval();
+    if (member && deleteMemberNow(member))
+        checkAfterRemoval();
 }
 
 void SubjectSelPage::btn_del_nmClick() {
@@ -512,22 +542,19 @@ void SubjectSelPage::btn_del_nmClick() {
         prompt().message(msg_not_editing);
         return;
     }
-    const QString typed = trim_spaces(e_subjnm->text());
-    if (typed.isEmpty()) {
+    // No member chosen: nothing to remove and nothing to save.
+    QListWidgetItem* member = selectedMember();
+    if (!member)
+        return;
+    if (trim_spaces(e_subjnm->text()).isEmpty()) {
         prompt().message(QStringLiteral("請點選欲刪除之科目!!"));
         return;
     }
     if (panel->mode == EditPanel::Updating) {
-        if (!prompt().question(QStringLiteral("確定於修改中刪除『") % e_subjnm->text() %
-                               QStringLiteral("』之科目?")))
-            return;
-        deleteStoredMember(entryCode(typed));
-        removeMember(selectedMember());
-        countMembers();
-        if (!checkAfterRemoval())
+        if (!deleteMemberNow(member) || !checkAfterRemoval())
             return;
     } else if (panel->mode == EditPanel::Adding) {
-        removeMember(selectedMember());
+        removeMember(member);
         countMembers();
     }
     sel_btn_sureClick();
@@ -553,10 +580,12 @@ void SubjectSelPage::sel_btn_updClick() {
     cmb_program_sel->show();
     grp_subjsel_all->hide();
     panel->editKey = e_sel_no->text();
+    m_dropped.clear();
     panel->editableStep();
     panel->editButtonsStep();
     e_subjsel_n->setFocus();
     panel->rememberStep();
+    followCurrentMember();
 }
 
 void SubjectSelPage::sel_btn_delClick() {
@@ -570,6 +599,7 @@ void SubjectSelPage::sel_btn_delClick() {
 }
 
 void SubjectSelPage::sel_btn_clsClick() {
+    m_dropped.clear();
     panel->cancel({}, [this] { load_subjsel_group(panel->editKey); });
     p_subj_nm->hide();
     grp_subjsel_all->show();
@@ -691,6 +721,12 @@ void SubjectSelPage::updateGroup(const QString& programId, const QString& n, con
                                         QStringLiteral("',") % checkedSysno(sysno) %
                                         QStringLiteral(",getdate(),getdate())"));
     }
+    for (const QString& sysno : std::as_const(m_dropped))
+        dm.runCommand(dm.q_tmp, QStringLiteral("delete tavo_dbase..rule_subject_seldet where "
+                                               "subject_selmas_id='") %
+                                    q(id) % QStringLiteral("' and subject_sysno='") % q(sysno) %
+                                    QStringLiteral("'"));
+    m_dropped.clear();
     load_subjsel_list();
     load_subjsel_group(id);
     prompt().message(QStringLiteral("修改完成!!"));
