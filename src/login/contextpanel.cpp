@@ -1,6 +1,7 @@
 #include "contextpanel.h"
 
 #include "app/colorbutton.h"
+#include "app/guarded.h"
 #include "app/mainwindow.h"
 #include "app/prompt.h"
 #include "app/stringgrid.h"
@@ -127,13 +128,14 @@ ContextPanel::ContextPanel(Tf_rule_bs& window)
     login_depyr_code->setObjectName(QStringLiteral("login_depyr_code"));
     login_depyr_code->hide();
 
-    connect(btn_supper, &QPushButton::clicked, this, &ContextPanel::btn_supperClick);
-    connect(tree, &QTreeWidget::itemClicked, this, &ContextPanel::trClick);
+    connectGuarded(btn_supper, &QPushButton::clicked, this, &ContextPanel::btn_supperClick);
+    connectGuarded(tree, &QTreeWidget::itemClicked, this, &ContextPanel::trClick);
     // Only the user's typing or picking reloads the class list; the texts the
     // tree click writes into the strip do not.
-    connect(login_college->lineEdit(), &QLineEdit::textEdited, this,
-            &ContextPanel::login_collegeChange);
-    connect(login_college, &QComboBox::textActivated, this, &ContextPanel::login_collegeChange);
+    connectGuarded(login_college->lineEdit(), &QLineEdit::textEdited, this,
+                   &ContextPanel::login_collegeChange);
+    connectGuarded(login_college, &QComboBox::textActivated, this,
+                   &ContextPanel::login_collegeChange);
 }
 
 // ---- Year query --------------------------------------------------------------

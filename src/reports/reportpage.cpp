@@ -1,6 +1,7 @@
 #include "reportpage.h"
 
 #include "app/colorbutton.h"
+#include "app/guarded.h"
 #include "app/mainwindow.h"
 #include "app/prompt.h"
 #include "data/dm.h"
@@ -112,10 +113,11 @@ ReportPage::ReportPage(Tf_rule_bs& window)
 
     preview = [this](const report::Document& document) { report::showPreview(document, this); };
 
-    connect(ColorButton18, &QPushButton::clicked, this, &ReportPage::ColorButton18Click);
-    connect(ColorButton19, &QPushButton::clicked, this, &ReportPage::ColorButton19Click);
-    connect(cmb_bs_prt, &QComboBox::currentTextChanged, this, &ReportPage::cmb_bs_prtChange);
-    connect(cmb_prt_type, &QComboBox::currentIndexChanged, this, &ReportPage::cmb_prt_typeChange);
+    connectGuarded(ColorButton18, &QPushButton::clicked, this, &ReportPage::ColorButton18Click);
+    connectGuarded(ColorButton19, &QPushButton::clicked, this, &ReportPage::ColorButton19Click);
+    connectGuarded(cmb_bs_prt, &QComboBox::currentTextChanged, this, &ReportPage::cmb_bs_prtChange);
+    connectGuarded(cmb_prt_type, &QComboBox::currentIndexChanged, this,
+                   &ReportPage::cmb_prt_typeChange);
     dm.q_det_prt.setAfterScroll([this] { q_det_prtAfterScroll(); });
 }
 

@@ -98,6 +98,12 @@ ResultSet AppFixture::sql(const QString& tsql) {
     return m_direct->bridge.run(tsql);
 }
 
+void AppFixture::sqlite(const QString& sql) {
+    if (!m_direct)
+        m_direct = std::make_unique<DirectConnection>(m_dir.path());
+    embedded::exec(m_direct->handle.get(), sql.toUtf8().constData());
+}
+
 QString AppFixture::scalar(const QString& tsql) {
     const ResultSet rows = sql(tsql);
     if (rows.rows.isEmpty() || rows.rows.first().isEmpty())

@@ -43,6 +43,9 @@ public:
     ResultSet sql(const QString& tsql);
     // First column of the first row as text ("" when there is no row).
     QString scalar(const QString& tsql);
+    // Runs SQLite's own SQL on the same connection, for the failures T-SQL
+    // cannot arrange: a trigger that raises, a dropped column.
+    void sqlite(const QString& sql);
 
     // Logs in through the login page with the account and the picture code
     // shown; true when the tree panel came up.
