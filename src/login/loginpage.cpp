@@ -1,6 +1,7 @@
 #include "loginpage.h"
 
 #include "app/colorbutton.h"
+#include "app/guarded.h"
 #include "app/mainwindow.h"
 #include "app/prompt.h"
 #include "captcha.h"
@@ -100,9 +101,9 @@ LoginPage::LoginPage(Tf_rule_bs& window)
     setTabOrder(ColorButton9, ColorButton10);
     setTabOrder(ColorButton10, tbNewCaptchar);
 
-    connect(ColorButton9, &QPushButton::clicked, this, &LoginPage::ColorButton9Click);
-    connect(ColorButton10, &QPushButton::clicked, this, &LoginPage::ColorButton10Click);
-    connect(tbNewCaptchar, &QPushButton::clicked, this, &LoginPage::tbNewCaptcharClick);
+    connectGuarded(ColorButton9, &QPushButton::clicked, this, &LoginPage::ColorButton9Click);
+    connectGuarded(ColorButton10, &QPushButton::clicked, this, &LoginPage::ColorButton10Click);
+    connectGuarded(tbNewCaptchar, &QPushButton::clicked, this, &LoginPage::tbNewCaptcharClick);
 }
 
 // Runs the configuration query for one item on q_tmp. A missing item is an

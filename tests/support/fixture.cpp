@@ -57,19 +57,35 @@ public:
     tsql::Bridge bridge;
 };
 
-AppFixture::AppFixture(Via via, const BackendWrap& wrap, const QStringList& serverArguments) {
-    copyFolder(demoTemplate().dir.path() + QStringLiteral("/db"), m_dir.path());
+AppFixture::AppFixture(const QString& databaseDir)
+    : m_path(databaseDir.isEmpty() ? m_dir.path() : databaseDir) {
+    if (databaseDir.isEmpty())
+        copyFolder(demoTemplate().dir.path() + QStringLiteral("/db"), m_path);
     SiteSettings settings;
     settings.backend = QStringLiteral("embedded");
-    settings.databaseDir = m_dir.path();
+    settings.databaseDir = m_path;
+    m_dm = std::make_unique<TDM>(createBackend(settings));
+    showWindow();
+}
+
+AppFixture::AppFixture(Via via, const BackendWrap& wrap, const QStringList& serverArguments)
+    : m_path(m_dir.path()) {
+    copyFolder(demoTemplate().dir.path() + QStringLiteral("/db"), m_path);
+    SiteSettings settings;
+    settings.backend = QStringLiteral("embedded");
+    settings.databaseDir = m_path;
     if (via == Via::Server) {
-        m_server = std::make_unique<ServerProcess>(m_dir.path(), serverArguments);
+        m_server = std::make_unique<ServerProcess>(m_path, serverArguments);
         useServer(*m_server);
         settings.backend = QStringLiteral("remote");
         settings.serverCa = m_server->caFile();
     }
     std::unique_ptr<Backend> backend = createBackend(settings);
     m_dm = std::make_unique<TDM>(wrap ? wrap(std::move(backend)) : std::move(backend));
+    showWindow();
+}
+
+void AppFixture::showWindow() {
     m_window = std::make_unique<Tf_rule_bs>(*m_dm);
     m_window->resize(1280, 800);
     m_window->show();
@@ -110,8 +126,14 @@ embedded::DemoAccount AppFixture::leftAccount() {
 
 ResultSet AppFixture::sql(const QString& tsql) {
     if (!m_direct)
-        m_direct = std::make_unique<DirectConnection>(m_dir.path());
+        m_direct = std::make_unique<DirectConnection>(m_path);
     return m_direct->bridge.run(tsql);
+}
+
+void AppFixture::sqlite(const QString& sql) {
+    if (!m_direct)
+        m_direct = std::make_unique<DirectConnection>(m_dir.path());
+    embedded::exec(m_direct->handle.get(), sql.toUtf8().constData());
 }
 
 QString AppFixture::scalar(const QString& tsql) {

@@ -22,11 +22,15 @@ public:
     // The password of every demo account in the fixture's database.
     static inline const QString password = QStringLiteral("Fixture-Pass-42");
 
+    // With `databaseDir`, a second client of that fixture's database (the
+    // Prompt seam is one for the process: the newest fixture's prompt
+    // records what every client shows).
+    explicit AppFixture(const QString& databaseDir = QString());
+
     enum class Via { Embedded, Server };
     // The backend the client is given; a test may wrap it to watch it.
     using BackendWrap = std::function<std::unique_ptr<Backend>(std::unique_ptr<Backend>)>;
-
-    explicit AppFixture(Via via = Via::Embedded, const BackendWrap& wrap = {},
+    explicit AppFixture(Via via, const BackendWrap& wrap = {},
                         const QStringList& serverArguments = {});
     ~AppFixture();
     AppFixture(const AppFixture&) = delete;
@@ -37,7 +41,7 @@ public:
     static embedded::DemoAccount leftAccount();
     static const QList<embedded::DemoAccount>& accounts();
 
-    QString databaseDir() const { return m_dir.path(); }
+    QString databaseDir() const { return m_path; }
     // The fixture's kegui-server (Via::Server), else nullptr.
     ServerProcess* server() { return m_server.get(); }
     // Points the client's site settings at `server` (the login reads them).
@@ -52,6 +56,9 @@ public:
     ResultSet sql(const QString& tsql);
     // First column of the first row as text ("" when there is no row).
     QString scalar(const QString& tsql);
+    // Runs SQLite's own SQL on the same connection, for the failures T-SQL
+    // cannot arrange: a trigger that raises, a dropped column.
+    void sqlite(const QString& sql);
 
     // Logs in through the login page with the account and the picture code
     // shown; true when the tree panel came up.
@@ -74,7 +81,10 @@ public:
     }
 
 private:
+    void showWindow();
+
     QTemporaryDir m_dir;
+    QString m_path;
     std::unique_ptr<ServerProcess> m_server;
     ScriptedPrompt m_prompt;
     std::unique_ptr<TDM> m_dm;
