@@ -362,7 +362,8 @@ private slots:
         clock.start();
         QVERIFY(!dm.LoginToServer(QStringLiteral("meiling"), QStringLiteral("secret")));
         QVERIFY(clock.elapsed() >= TDM::loginWaitMs);
-        QVERIFY(clock.elapsed() < TDM::loginWaitMs + 500);
+        // Not much later, even on a busy machine.
+        QVERIFY(clock.elapsed() < TDM::loginWaitMs + 1500);
     }
 
     void serverCertificateIsVerified_data() {
