@@ -248,6 +248,8 @@ void ContextPanel::trClick() {
     window.programBasicPage->adg_program->clearCells();
     window.subjectDetailPage->adg_bs_det->clearCells();
     window.subjectDetailPage->clearPanel();
+    // Shown again once the user chooses one of the unit's programs.
+    window.subjectDetailPage->p_det->hide();
     window.prereqPage->list_pre_subj->clear();
     for (const char* name : {"list_pre_subj2", "list_pre_subj3"})
         if (auto* list = window.subjectDetailPage->findChild<QListWidget*>(QLatin1String(name)))
@@ -356,6 +358,7 @@ void ContextPanel::loadProgramTypes() {
     for (dm.q_tmp.first(); !dm.q_tmp.eof(); dm.q_tmp.next())
         types->addItem(dm.q_tmp.fieldText(QStringLiteral("program_type_id")) + QLatin1Char(':') +
                        dm.q_tmp.fieldText(QStringLiteral("program_type_name")));
+    types->setCurrentIndex(-1); // the program shown chooses its type
 }
 
 void ContextPanel::loadProgramSelection() {

@@ -328,6 +328,12 @@ void ProgramBasicPage::load_program_list() {
         for (QComboBox* chooser : std::as_const(choosers))
             chooser->addItem(item);
     }
+    // The first item added becomes current by itself; no program is chosen
+    // until the user chooses one.
+    for (QComboBox* chooser : std::as_const(choosers)) {
+        chooser->setCurrentIndex(-1);
+        chooser->setEditText(QString());
+    }
     adg_program->fitColumns();
 }
 

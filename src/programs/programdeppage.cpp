@@ -401,12 +401,13 @@ void ProgramDepPage::e_prg_nameChange() {
                     q(session.cur_rule_year) % QStringLiteral("'  AND dep_code='") %
                     q(session.cur_dep_id) % QStringLiteral("'  AND depyr_code='") %
                     q(collegeDepyrCode) % QStringLiteral("')"));
+    // Only the items are renewed: a department already chosen stays chosen,
+    // with its classes.
+    const QString chosen = e_prg_dep->currentText();
     e_prg_dep->clear();
     for (dm.q_tmp.first(); !dm.q_tmp.eof(); dm.q_tmp.next())
         e_prg_dep->addItem(item(dm.q_tmp, "depyr_code", "short_name"));
-    // New items, no department chosen yet.
-    e_prg_dep->setCurrentIndex(-1);
-    e_prg_dep->setEditText(QString());
+    EditPanel::setText(e_prg_dep, chosen);
 }
 
 void ProgramDepPage::e_prg_depChange() {

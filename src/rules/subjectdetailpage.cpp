@@ -341,6 +341,8 @@ void SubjectDetailPage::det_btn_addClick() {
         panel->mode = EditPanel::Idle;
         return;
     }
+    m_shownBeforeAdd =
+        panel->found == QLatin1String("true") ? e_rel_ident->text() : QString();
     panel->startAdd();
     if (auto* sysno = window.findChild<QLineEdit*>(QStringLiteral("e_subjsysno")))
         sysno->clear();
@@ -392,10 +394,15 @@ void SubjectDetailPage::closingSteps() {
 
 void SubjectDetailPage::det_btn_clsClick() {
     const int mode = panel->mode;
-    // After an abandoned add the program's newest row is shown again, as after
-    // a completed one.
+    // After an abandoned add the row shown before it comes back; with none,
+    // or when it is gone meanwhile, the program's newest row.
     panel->cancel(
         [this] {
+            if (!m_shownBeforeAdd.isEmpty()) {
+                load_subject_row(m_shownBeforeAdd);
+                if (panel->found == QLatin1String("true"))
+                    return;
+            }
             const QString selector = trim_spaces(cmb_program_id->currentText());
             query_last_relation_ident(selector.left(selector.indexOf(QLatin1Char(':'))));
             dm.q_abs_det.first();

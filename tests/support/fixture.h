@@ -19,7 +19,10 @@ public:
     // The password of every demo account in the fixture's database.
     static inline const QString password = QStringLiteral("Fixture-Pass-42");
 
-    AppFixture();
+    // With `databaseDir`, a second client of that fixture's database (the
+    // Prompt seam is one for the process: the newest fixture's prompt
+    // records what every client shows).
+    explicit AppFixture(const QString& databaseDir = QString());
     ~AppFixture();
     AppFixture(const AppFixture&) = delete;
     AppFixture& operator=(const AppFixture&) = delete;
@@ -29,7 +32,7 @@ public:
     static embedded::DemoAccount leftAccount();
     static const QList<embedded::DemoAccount>& accounts();
 
-    QString databaseDir() const { return m_dir.path(); }
+    QString databaseDir() const { return m_path; }
     TDM& dm() { return *m_dm; }
     Tf_rule_bs& window() { return *m_window; }
     Session& session() { return m_window->session(); }
@@ -66,6 +69,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_path;
     ScriptedPrompt m_prompt;
     std::unique_ptr<TDM> m_dm;
     std::unique_ptr<Tf_rule_bs> m_window;
