@@ -107,6 +107,29 @@ private slots:
         client.fx.prompt().clear();
     }
 
+    // The unit strip's boxes show the chosen unit's names whole.
+    void unitStripShowsWholeNames_data() {
+        QTest::addColumn<QString>("depyr");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("long department") << "CPC_115B0001"
+                                         << "臨床心理與諮商學系";
+        QTest::newRow("long class") << "MG__115B0002"
+                                    << "國際管理學士學位學程";
+    }
+    void unitStripShowsWholeNames() {
+        QFETCH(QString, depyr);
+        QFETCH(QString, name);
+        Client client;
+        client.enter(depyr);
+        ContextPanel& strip = *client.window.contextPanel;
+        QStringList shown;
+        for (QComboBox* box : {strip.login_college, strip.login_dep, strip.login_class}) {
+            shown << box->currentText();
+            QVERIFY2(showsWhole(box->lineEdit()), qPrintable(box->currentText()));
+        }
+        QVERIFY2(shown.contains(name), qPrintable(shown.join(',')));
+    }
+
     // Key fields show the whole ten-digit key.
     void keyFieldsShowTheWholeKey() {
         Client client;
