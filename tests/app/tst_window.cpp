@@ -149,6 +149,28 @@ private slots:
                  qPrintable(QString::number(subjects.e_subject_sysno->width())));
     }
 
+    // A node that is no unit hides the page control; 登出系統 stays at the
+    // right of its strip at the top of the window.
+    void logOutStaysAtTheTop() {
+        Client client;
+        client.enter(QStringLiteral("MAT_115B0001"));
+        Tf_rule_bs& window = client.window;
+        ContextPanel& panel = *window.contextPanel;
+        QTreeWidgetItem* college = nullptr;
+        for (QTreeWidgetItemIterator it(panel.tree); *it && !college; ++it)
+            if ((*it)->childCount() > 0 && panel.nodeData(*it))
+                college = *it;
+        QVERIFY(college);
+        panel.tree->setCurrentItem(college);
+        act([&] { emit panel.tree->itemClicked(college, 0); });
+        client.settle();
+        QVERIFY(window.Page_bs->isHidden());
+        const QRect button(window.ColorButton13->mapTo(&window, QPoint(0, 0)),
+                           window.ColorButton13->size());
+        QVERIFY2(button.top() < 60, qPrintable(QString::number(button.top())));
+        QVERIFY2(window.width() - button.right() < 40, qPrintable(QString::number(button.right())));
+        QCOMPARE(window.size(), windowSize);
+    }
 };
 
 KEGUI_TEST_MAIN(WindowTest)
