@@ -8,6 +8,7 @@
 #include "app/stringgrid.h"
 #include "data/dberror.h"
 #include "data/dm.h"
+#include "data/guardedbatch.h"
 #include "data/session.h"
 #include "data/textutil.h"
 #include "login/editpanel.h"
@@ -24,7 +25,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace kegui {
@@ -89,6 +89,7 @@ void ProgramBasicPage::buildPanel() {
     };
 
     e_program_id = field<QLineEdit>("e_program_id", fields);
+    showWholeKeys({e_program_id});
     e_program_type_id = field<QComboBox>("e_program_type_id", fields);
     e_program_type_id->setMinimumContentsLength(12);
     e_program_must_sele = field<QComboBox>("e_program_must_sele", fields);
@@ -122,10 +123,12 @@ void ProgramBasicPage::buildPanel() {
     grid->addWidget(e_program_engname, 2, 1, 1, 7);
     label(QStringLiteral("學程備註(至多25個字)"), 3, 0);
     grid->addWidget(e_program_note, 3, 1, 1, 7);
-    label(QStringLiteral("重要相關規定_中文"), 4, 0);
-    grid->addWidget(e_program_memo, 4, 1, 1, 3);
-    label(QStringLiteral("重要相關規定_英文"), 4, 4);
-    grid->addWidget(e_program_engmemo, 4, 5, 1, 3);
+    // The rule texts' captions sit above them: beside them they would widen
+    // the columns of the short fields above, and the window with them.
+    grid->addWidget(new QLabel(QStringLiteral("重要相關規定_中文"), fields), 4, 0, 1, 4);
+    grid->addWidget(new QLabel(QStringLiteral("重要相關規定_英文"), fields), 4, 4, 1, 4);
+    grid->addWidget(e_program_memo, 5, 0, 1, 4);
+    grid->addWidget(e_program_engmemo, 5, 4, 1, 4);
     grid->setColumnStretch(3, 1);
     grid->setColumnStretch(7, 1);
     column->addWidget(fields);
@@ -209,6 +212,11 @@ void ProgramBasicPage::buildPanelState() {
                        e_program_note,    e_program_dep_id, e_program_dep_name};
     panel = new EditPanel(this, {btn_add, btn_upd, btn_del, btn_sure, btn_cls}, fields,
                           e_program_type_id);
+    panel->storedRow = [this] {
+        return dm.storedRows(
+            QStringLiteral("select * from tavo_dbase..rule_program_basic where program_id='") %
+            q(panel->editKey) % QStringLiteral("'"));
+    };
     // The clear step also empties the subject panel's three choosers.
     panel->hooks.clear = [this] {
         if (SubjectDetailPage* details = window.subjectDetailPage) {
@@ -557,6 +565,8 @@ void ProgramBasicPage::btn_sureClick() {
         addProgram();
         break;
     case EditPanel::Updating:
+        if (panel->changedByOthers([this] { show_program(panel->editKey); }))
+            return;
         updateProgram();
         break;
     case EditPanel::Deleting:
@@ -713,15 +723,15 @@ void ProgramBasicPage::btn_saveClick() {
         prompt().message(QStringLiteral("目前無移動科目!!"));
         return;
     }
-    for (int row = 1; row < adg_program->rowCount(); ++row) {
-        dm.runCommand(dm.q_tmp,
-                      QStringLiteral("update tavo_dbase..rule_program_basic with (rowlock)  set "
-                                     "program_seq='") %
-                          QString::number(row * 10) % QStringLiteral("' where program_id='") %
-                          q(adg_program->cell(1, row)) % QStringLiteral("'"));
-        QThread::msleep(10);
-    }
-    prompt().message(QStringLiteral("存檔成功!!"));
+    // All numbers or none: one batch, so no pause between its statements.
+    GuardedBatch batch;
+    for (int row = 1; row < adg_program->rowCount(); ++row)
+        batch.one(QStringLiteral("update tavo_dbase..rule_program_basic with (rowlock)  set "
+                                 "program_seq='") %
+                  QString::number(row * 10) % QStringLiteral("' where program_id='") %
+                  q(adg_program->cell(1, row)) % QStringLiteral("'"));
+    prompt().message(batch.run(dm, dm.q_tmp) ? QStringLiteral("存檔成功!!")
+                                             : EditPanel::msg_changed);
     load_program_list();
 }
 

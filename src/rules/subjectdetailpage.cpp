@@ -122,6 +122,7 @@ void SubjectDetailPage::buildPanel() {
     e_rel_ident->hide();
     e_subj_ident = named<QLineEdit>("e_subj_ident", p_bs_det);
     e_subj_ident->setMaximumWidth(60);
+    showWholeKeys({e_subject_sysno});
     label(QStringLiteral("科目系統號"), 0, 0);
     grid->addWidget(e_subject_sysno, 0, 1);
     label(QStringLiteral("科目代碼"), 0, 2);
@@ -137,6 +138,8 @@ void SubjectDetailPage::buildPanel() {
                   "(如科目名稱異動，沿用原科目代碼，請於\"備註\"欄位註記原科目名稱，以利日後查詢)"),
               1, 4);
     hint->setObjectName(QStringLiteral("Label63"));
+    // The hint wraps: it must not widen the panel, and with it the window.
+    hint->setWordWrap(true);
     grid->addWidget(hint, 1, 4, 1, 4);
 
     e_subject_engname = named<QLineEdit>("e_subject_engname", p_bs_det);
@@ -289,6 +292,7 @@ void SubjectDetailPage::buildPanelState() {
     panel = new EditPanel(this, {det_btn_add, det_btn_upd, det_btn_del, det_btn_sure, det_btn_cls},
                           fields);
     panel->hooks.clear = [this] { e_subject_agree_count->setCurrentIndex(0); };
+    panel->storedRow = [this] { return dm.storedRows(detailSql(true, det_old_rel_ident)); };
     // Only an administrator types the course code and the agree count.
     panel->hooks.editable = [this] {
         const bool admin = session.user_is_admin == QLatin1String("true");
@@ -341,8 +345,7 @@ void SubjectDetailPage::det_btn_addClick() {
         panel->mode = EditPanel::Idle;
         return;
     }
-    m_shownBeforeAdd =
-        panel->found == QLatin1String("true") ? e_rel_ident->text() : QString();
+    m_shownBeforeAdd = panel->found == QLatin1String("true") ? e_rel_ident->text() : QString();
     panel->startAdd();
     if (auto* sysno = window.findChild<QLineEdit*>(QStringLiteral("e_subjsysno")))
         sysno->clear();
@@ -364,6 +367,10 @@ void SubjectDetailPage::det_btn_sureClick() {
         addSubject();
         return;
     case EditPanel::Updating:
+        if (panel->changedByOthers([this] { load_subject_row(det_old_rel_ident); })) {
+            closingSteps();
+            return;
+        }
         updateSubject();
         return;
     case EditPanel::Deleting:

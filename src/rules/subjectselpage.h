@@ -80,6 +80,8 @@ public:
     void clearPanel();
 
 private:
+    // Leaves the member list of an update or add: what was dropped is forgotten.
+    void closeMemberPanel();
     void buildPanel();
     void buildPanelState();
     void fillMembers(const QString& sql);

@@ -52,8 +52,7 @@ public:
     // The statements sent that start with one of `heads`, blanks folded.
     QStringList sent(const QStringList& heads) {
         QStringList found;
-        for (const QString& text : fx.dm().statementLog()) {
-            const QString sql = folded(text);
+        for (const QString& sql : sentStatements(fx.dm())) {
             for (const QString& head : heads)
                 if (sql.startsWith(head))
                     found << sql;

@@ -59,8 +59,7 @@ public:
     // The statements that changed rows, blanks folded.
     QStringList writes() {
         QStringList found;
-        for (const QString& text : fx.dm().statementLog()) {
-            const QString sql = folded(text);
+        for (const QString& sql : sentStatements(fx.dm())) {
             if (sql.startsWith(QLatin1String("update")) || sql.startsWith(QLatin1String("insert")))
                 found << sql;
         }
