@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/page.h"
+#include "data/dm.h"
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -164,8 +166,29 @@ private:
     // The statements of load_subject_details and load_subject_row differ in
     // the use join, the filter and the order.
     QString detailSql(bool oneRow, const QString& key) const;
+    QString lastRelationSql(const QString& programId) const;
     void paintGrid();
     void closingSteps();
+
+    // The program row and subject a describer describes.
+    struct RowKey {
+        QString year, dep, depyr, program, sysno;
+    };
+    // Fills the grid from q_bs_det; the describers of all rows travel
+    // together, followed by `after`.
+    void fillGrid(QList<TDM::Query> after = {});
+    // Queues the three describers of a subject; their texts land in `texts`
+    // (prerequisites, groups, required departments) as each is read.
+    void queueDescribers(QList<TDM::Query>& batch, const RowKey& key, QStringList& texts);
+    // The grid row (of q_bs_det) with the relation ident, if it is there.
+    std::optional<RowKey> gridRow(const QString& relIdent) const;
+    // The describers' statements and what reads their rows from q_tmp1.
+    QString preSubjectsSql(const RowKey& key) const;
+    QString subjectUseSql(const RowKey& key) const;
+    QString subjectGroupsSql(const RowKey& key) const;
+    QString readPreSubjects();
+    QString readSubjectUse();
+    QString readSubjectGroups();
 
     // The add branch of the confirm and its parts.
     bool checkFields();
