@@ -369,6 +369,11 @@ int ConstantPushdown::outputPosition(int query, const QString& name) const {
 }
 
 ConstantPushdown::Class ConstantPushdown::literalClass(const QString& sql) {
+    // A shared literal is a parameter that says what it became.
+    if (sql.size() > 1 && sql[0] == u':')
+        return sql[1] == textParam     ? Class::Text
+               : sql[1] == numberParam ? Class::Number
+                                       : Class::Unknown;
     if (sql.startsWith(u'\''))
         return Class::Text;
     if (!sql.isEmpty() && (sql[0].isDigit() || sql[0] == u'-' || sql[0] == u'.'))
