@@ -201,10 +201,17 @@ private slots:
                               "left(class_id, 2) from tavo_dbase..rule_college_use) as a where "
                               "a.d = 'ab'")
             << QStringList();
-        QTest::newRow("right join")
+        // A right join keeps every class; where a class's rows need a program
+        // of the union, the join is an inner one.
+        QTest::newRow("right join whose other side the where clause needs")
             << u"select a.program_id from" + u +
                    u"right join tavo_dbase..sub_class s on s.class_id = a.dep_id where "
-                   u"a.rule_year = 105"
+                   u"a.rule_year = 105 order by a.program_id"
+            << arms(QStringLiteral("rule_year = 105"), QStringLiteral("rule_year = 105"));
+        QTest::newRow("right join that keeps classes without a program")
+            << u"select s.class_id, a.program_id from" + u +
+                   u"right join tavo_dbase..sub_class s on s.class_id = a.dep_id and "
+                   u"a.rule_year = 105 where s.class_id = 'ab12' order by a.program_id"
             << QStringList();
         QTest::newRow("except")
             << QStringLiteral("select a.program_id from (select rule_year, program_id from "
