@@ -5,7 +5,6 @@
 // the ratio of the first timing to the second.
 #include "app/application.h"
 #include "app/mainwindow.h"
-#include "app/prompt.h"
 #include "data/backendfactory.h"
 #include "data/dm.h"
 #include "data/embeddeddb.h"
@@ -14,6 +13,7 @@
 #include "login/contextpanel.h"
 #include "login/loginpage.h"
 #include "login/tnodedata.h"
+#include "widgets/prompt.h"
 
 #include <QComboBox>
 #include <QHash>

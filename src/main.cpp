@@ -1,11 +1,11 @@
 #include "app/application.h"
 #include "app/mainwindow.h"
-#include "app/prompt.h"
 #include "data/backendfactory.h"
 #include "data/dberror.h"
 #include "data/dm.h"
 #include "data/embeddeddb.h"
 #include "rules/addsubjectdialog.h"
+#include "widgets/prompt.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

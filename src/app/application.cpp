@@ -1,7 +1,7 @@
 #include "application.h"
 
 #include "data/dberror.h"
-#include "prompt.h"
+#include "widgets/prompt.h"
 
 #include <QFont>
 

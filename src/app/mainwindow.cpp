@@ -1,6 +1,5 @@
 #include "mainwindow.h"
 
-#include "colorbutton.h"
 #include "data/dm.h"
 #include "login/contextpanel.h"
 #include "login/loginpage.h"
@@ -17,7 +16,8 @@
 #include "rules/subjectgrppage.h"
 #include "rules/subjectselpage.h"
 #include "rules/subjectusepage.h"
-#include "stringgrid.h"
+#include "widgets/colorbutton.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QGuiApplication>

@@ -1,9 +1,6 @@
 #include "contextpanel.h"
 
-#include "app/colorbutton.h"
 #include "app/mainwindow.h"
-#include "app/prompt.h"
-#include "app/stringgrid.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
@@ -22,6 +19,9 @@
 #include "rules/subjectgrppage.h"
 #include "rules/subjectselpage.h"
 #include "rules/subjectusepage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/prompt.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QGridLayout>

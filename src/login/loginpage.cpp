@@ -1,14 +1,14 @@
 #include "loginpage.h"
 
-#include "app/colorbutton.h"
 #include "app/mainwindow.h"
-#include "app/prompt.h"
 #include "captcha.h"
 #include "contextpanel.h"
 #include "data/dberror.h"
 #include "data/dm.h"
 #include "data/sitesettings.h"
 #include "data/textutil.h"
+#include "widgets/colorbutton.h"
+#include "widgets/prompt.h"
 
 #include <QComboBox>
 #include <QFrame>

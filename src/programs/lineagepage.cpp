@@ -1,12 +1,12 @@
 #include "lineagepage.h"
 
-#include "app/colorbutton.h"
-#include "app/prompt.h"
-#include "app/stringgrid.h"
-#include "app/unsafeinput.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
+#include "widgets/colorbutton.h"
+#include "widgets/prompt.h"
+#include "widgets/stringgrid.h"
+#include "widgets/unsafeinput.h"
 
 #include <QComboBox>
 #include <QGridLayout>

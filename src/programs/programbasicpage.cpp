@@ -1,18 +1,18 @@
 #include "programbasicpage.h"
 
-#include "app/colorbutton.h"
-#include "app/entrytext.h"
 #include "app/mainwindow.h"
-#include "app/prompt.h"
-#include "app/stringgrid.h"
 #include "data/dberror.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
-#include "login/editpanel.h"
 #include "reports/reportpage.h"
 #include "rules/subjectdetailpage.h"
 #include "rules/subjectselpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/entrytext.h"
+#include "widgets/prompt.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QEvent>

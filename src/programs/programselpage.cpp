@@ -1,15 +1,15 @@
 #include "programselpage.h"
 
-#include "app/colorbutton.h"
-#include "app/entrytext.h"
 #include "app/mainwindow.h"
-#include "app/prompt.h"
-#include "app/unsafeinput.h"
 #include "data/dberror.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
 #include "programs/programbasicpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/entrytext.h"
+#include "widgets/prompt.h"
+#include "widgets/unsafeinput.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

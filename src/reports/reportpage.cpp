@@ -1,14 +1,14 @@
 #include "reportpage.h"
 
-#include "app/colorbutton.h"
 #include "app/mainwindow.h"
-#include "app/prompt.h"
 #include "data/dm.h"
 #include "data/textutil.h"
 #include "login/contextpanel.h"
 #include "reportpreview.h"
 #include "rules/rulebasicpage.h"
 #include "rules/subjectdetailpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/prompt.h"
 
 #include <QComboBox>
 #include <QDate>

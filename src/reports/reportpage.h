@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/page.h"
 #include "detailreport.h"
 #include "reportdoc.h"
 #include "summaryreport.h"
+#include "widgets/page.h"
 
 #include <functional>
 

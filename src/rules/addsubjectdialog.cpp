@@ -1,13 +1,13 @@
 #include "addsubjectdialog.h"
 
-#include "app/colorbutton.h"
 #include "app/mainwindow.h"
-#include "app/prompt.h"
-#include "app/stringgrid.h"
 #include "data/dberror.h"
 #include "data/dm.h"
 #include "data/textutil.h"
 #include "rules/subjectdetailpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/prompt.h"
+#include "widgets/stringgrid.h"
 
 #include <QFrame>
 #include <QGroupBox>

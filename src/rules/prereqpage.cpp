@@ -1,13 +1,13 @@
 #include "prereqpage.h"
 
-#include "app/colorbutton.h"
 #include "app/mainwindow.h"
-#include "app/prompt.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
 #include "login/contextpanel.h"
 #include "rules/subjectdetailpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/prompt.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

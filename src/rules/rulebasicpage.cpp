@@ -1,15 +1,15 @@
 #include "rulebasicpage.h"
 
-#include "app/colorbutton.h"
 #include "app/mainwindow.h"
-#include "app/prompt.h"
-#include "app/unsafeinput.h"
 #include "data/dberror.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
-#include "login/editpanel.h"
 #include "programs/programselpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/prompt.h"
+#include "widgets/unsafeinput.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

@@ -1,14 +1,14 @@
 // What fills the subject-detail sheet: the program chooser, the grid of a
 // program's subjects, one row in the panel and the three describers.
-#include "app/colorbutton.h"
 #include "app/mainwindow.h"
-#include "app/prompt.h"
-#include "app/stringgrid.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
-#include "login/editpanel.h"
 #include "rules/subjectdetailpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/prompt.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,15 +1,15 @@
 // The update of the subject panel: which subject fields the user may change,
 // the subject, relation and change-log statements, and the copy of the
 // relation attributes to a foundation program's classes.
-#include "app/colorbutton.h"
 #include "app/mainwindow.h"
-#include "app/prompt.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
-#include "login/editpanel.h"
 #include "login/loginpage.h"
 #include "rules/subjectdetailpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/prompt.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,12 +1,12 @@
 #include "subjectgrouppage.h"
 
-#include "app/colorbutton.h"
-#include "app/prompt.h"
-#include "app/stringgrid.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
-#include "login/editpanel.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/prompt.h"
+#include "widgets/stringgrid.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/checklist.h"
-#include "app/page.h"
+#include "widgets/checklist.h"
+#include "widgets/page.h"
 
 #include <QTableWidget>
 #include <utility>

@@ -1,17 +1,17 @@
 #include "subjectselpage.h"
 
-#include "app/colorbutton.h"
-#include "app/entrytext.h"
 #include "app/mainwindow.h"
-#include "app/prompt.h"
-#include "app/stringgrid.h"
-#include "app/unsafeinput.h"
 #include "data/dberror.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
-#include "login/editpanel.h"
 #include "rules/subjectdetailpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/entrytext.h"
+#include "widgets/prompt.h"
+#include "widgets/stringgrid.h"
+#include "widgets/unsafeinput.h"
 
 #include <QComboBox>
 #include <QGroupBox>

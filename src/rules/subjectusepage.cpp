@@ -1,11 +1,11 @@
 #include "subjectusepage.h"
 
-#include "app/colorbutton.h"
 #include "app/mainwindow.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
 #include "rules/subjectdetailpage.h"
+#include "widgets/colorbutton.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,6 +1,5 @@
 // The main window frame: phases, status text, page changes and log out.
 #include "app/mainwindow.h"
-#include "app/stringgrid.h"
 #include "data/backendfactory.h"
 #include "data/dberror.h"
 #include "data/dm.h"
@@ -14,6 +13,7 @@
 #include "rules/subjectdetailpage.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QGroupBox>

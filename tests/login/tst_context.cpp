@@ -1,7 +1,6 @@
 // The planning-context tree, the unit click and the data fetch with the
 // permission rules, against the demo database (plan year 115, control ON).
 #include "app/mainwindow.h"
-#include "app/prompt.h"
 #include "data/dm.h"
 #include "login/contextpanel.h"
 #include "login/loginpage.h"
@@ -13,6 +12,7 @@
 #include "rules/prereqpage.h"
 #include "rules/rulebasicpage.h"
 #include "support/fixture.h"
+#include "widgets/prompt.h"
 
 #include <QComboBox>
 #include <QLabel>

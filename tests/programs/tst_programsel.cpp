@@ -1,12 +1,12 @@
 // The program N-choose-M sheet: its load, adding and removing members, the
 // checks of N and M and the statements of a save, driven through the real
 // widgets on a copy of the demo data.
-#include "app/colorbutton.h"
-#include "app/stringgrid.h"
 #include "programs/programbasicpage.h"
 #include "programs/programselpage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
+#include "widgets/colorbutton.h"
+#include "widgets/stringgrid.h"
 
 #include <QLineEdit>
 #include <QListWidget>

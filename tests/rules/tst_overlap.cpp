@@ -1,13 +1,13 @@
 // The rule browser on the subject-detail sheet (department, class and program
 // lists, the subject query, a double-clicked subject handed to the subject
 // panel's add) and the list of same-name subjects on the overlap sheet.
-#include "app/colorbutton.h"
-#include "app/stringgrid.h"
-#include "login/editpanel.h"
 #include "rules/overlappage.h"
 #include "rules/subjectdetailpage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QLabel>

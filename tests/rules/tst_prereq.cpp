@@ -2,13 +2,13 @@
 // prerequisite and background lists, removing stored entries with the Delete
 // key, storing with 確定 and leaving with 離開, and the copy when a subject is
 // added, on a copy of the demo data.
-#include "app/colorbutton.h"
-#include "app/stringgrid.h"
 #include "data/session.h"
 #include "rules/prereqpage.h"
 #include "rules/subjectdetailpage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
+#include "widgets/colorbutton.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,12 +1,12 @@
 // Removing a subject from a program (with the subject itself at its last use
 // in the owning unit), the refusals while other data names it, and moving
 // and saving the order of a program's subjects.
-#include "app/colorbutton.h"
-#include "app/stringgrid.h"
-#include "login/editpanel.h"
 #include "rules/subjectdetailpage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,13 +1,13 @@
 // Changing a subject of a program: who may change which field, the subject,
 // relation and change-log statements, and the copy of the relation values to
 // the classes of a college's foundation program.
-#include "app/colorbutton.h"
-#include "app/stringgrid.h"
-#include "login/editpanel.h"
 #include "login/loginpage.h"
 #include "rules/subjectdetailpage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QLineEdit>

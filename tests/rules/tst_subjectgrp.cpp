@@ -1,13 +1,13 @@
 // The subject-to-group sheet: opened from the subject panel for the subject
 // shown, the unit's groups ticked and saved, assignments ticked and removed,
 // and the way back to the subject details, on a copy of the demo data.
-#include "app/colorbutton.h"
 #include "app/mainwindow.h"
-#include "app/stringgrid.h"
 #include "rules/subjectdetailpage.h"
 #include "rules/subjectgrppage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
+#include "widgets/colorbutton.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -2,13 +2,13 @@
 // subject panel, the program's classes and the subject's designations, saving
 // the ticked classes, deleting ticked designations and leaving, on a copy of
 // the demo data.
-#include "app/colorbutton.h"
-#include "app/stringgrid.h"
 #include "data/session.h"
 #include "rules/subjectdetailpage.h"
 #include "rules/subjectusepage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
+#include "widgets/colorbutton.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QHeaderView>

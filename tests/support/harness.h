@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/application.h"
-#include "app/prompt.h"
+#include "widgets/prompt.h"
 
 #include <QAbstractButton>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "sheets.h"
 
-#include "app/stringgrid.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QListWidget>

@@ -1,6 +1,6 @@
 #include "page.h"
 
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 
 namespace kegui {
 

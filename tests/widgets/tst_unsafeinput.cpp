@@ -1,8 +1,8 @@
 // The panel-wide input-safety check: which controls are read, which are
 // skipped, and that nested containers are searched.
-#include "app/stringgrid.h"
-#include "app/unsafeinput.h"
 #include "support/harness.h"
+#include "widgets/stringgrid.h"
+#include "widgets/unsafeinput.h"
 
 #include <QComboBox>
 #include <QGroupBox>

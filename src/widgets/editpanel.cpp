@@ -1,6 +1,6 @@
 #include "editpanel.h"
 
-#include "app/prompt.h"
+#include "widgets/prompt.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
