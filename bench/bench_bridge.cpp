@@ -1,10 +1,10 @@
 // The T-SQL bridge against the same statements written for SQLite by hand, on
 // benchmark-scale data: the program list, the subject-detail grid and the
 // detail report of the unit (and program) with the most rows. Each comes
-// three ways by hand: as written, and with the unit's (and program's)
-// constants written into every arm of its unions, the plan SQL Server makes
-// and the floor for the bridge; the bridge runs it with and without carrying
-// those constants into the arms itself.
+// two ways by hand: as written, and with the unit's (and program's)
+// constants written into every derived table and every arm of its unions,
+// the plan SQL Server makes and the floor for the bridge. The bridge runs it
+// with and without carrying those constants there itself.
 #include "data/embeddeddb.h"
 #include "data/tsql/bridge.h"
 
@@ -239,31 +239,43 @@ const char detailReportSqlite[] =
     "h.subject_selmas_id, c.subject_seq, c.subject_must_sele";
 
 // A hand-written statement with the constants of its WHERE clause written
-// into every arm of its unions: the unit's, and the program's where the WHERE
-// clause names one. The arms are those of the statements above.
+// into every derived table and every arm of its unions: the unit's, and the
+// program's where the WHERE clause names one. The places are those of the
+// statements above.
 QString handPushed(const char* sql) {
     QString text = QString::fromUtf8(sql);
-    QString unit = QStringLiteral("rule_year = {cur_rule_year} AND %1 = '{cur_dep_id}' AND "
-                                  "depyr_code = '{cur_depyr_code}'");
-    if (text.contains(QStringLiteral("c.program_id = '{program_id}'")))
-        unit += QStringLiteral(" AND program_id = {program_id}");
-    const QString own = unit.arg(QStringLiteral("dep_id"));
-    const QString used = unit.arg(QStringLiteral("class_id"));
-    // Each arm as written, and where its WHERE clause goes.
+    const bool program = text.contains(QStringLiteral("c.program_id = '{program_id}'"));
+    // The constants on the columns of one table (alias, or none).
+    const auto unit = [program](const char* table, const char* dep = "dep_id") {
+        const QString t = QString::fromLatin1(table);
+        QString where = QStringLiteral("%1rule_year = {cur_rule_year} AND %1%2 = '{cur_dep_id}' "
+                                       "AND %1depyr_code = '{cur_depyr_code}'")
+                            .arg(t, QString::fromLatin1(dep));
+        if (program)
+            where += QStringLiteral(" AND %1program_id = {program_id}").arg(t);
+        return where;
+    };
+    // Each place as written, and the same with its WHERE clause.
     const struct {
-        const char* arm;
+        const char* written;
         const char* pushed;
-        const QString& where;
-    } arms[] = {{"FROM tavo_dbase.rule_program_basic UNION",
-                 "FROM tavo_dbase.rule_program_basic WHERE %1 UNION", own},
-                {"FROM tavo_dbase.rule_college_use r)",
-                 "FROM tavo_dbase.rule_college_use r WHERE %1)", used},
-                {"FROM tavo_dbase.rule_subject_selmas UNION",
-                 "FROM tavo_dbase.rule_subject_selmas WHERE %1 UNION", own},
-                {"FROM tavo_dbase.rule_college_use) AS usel",
-                 "FROM tavo_dbase.rule_college_use WHERE %1) AS usel", used}};
-    for (const auto& [arm, pushed, where] : arms)
-        text.replace(QString::fromUtf8(arm), QString::fromUtf8(pushed).arg(where));
+        QString where;
+    } places[] = {{"FROM tavo_dbase.rule_program_basic UNION",
+                   "FROM tavo_dbase.rule_program_basic WHERE %1 UNION", unit("")},
+                  {"FROM tavo_dbase.rule_college_use r)",
+                   "FROM tavo_dbase.rule_college_use r WHERE %1)", unit("", "class_id")},
+                  {"FROM tavo_dbase.rule_subject_selmas UNION",
+                   "FROM tavo_dbase.rule_subject_selmas WHERE %1 UNION", unit("")},
+                  {"FROM tavo_dbase.rule_college_use) AS usel",
+                   "FROM tavo_dbase.rule_college_use WHERE %1) AS usel", unit("", "class_id")},
+                  {"usel.program_id = msel.program_id) AS f",
+                   "usel.program_id = msel.program_id WHERE %1) AS f", unit("usel.")},
+                  {"f.subject_selmas_id = dsel.subject_selmas_id) AS h",
+                   "f.subject_selmas_id = dsel.subject_selmas_id WHERE %1) AS h", unit("f.")},
+                  {"e.program_selmas_id = f.program_selmas_id) AS g",
+                   "e.program_selmas_id = f.program_selmas_id WHERE %1) AS g", unit("e.")}};
+    for (const auto& [written, pushed, where] : places)
+        text.replace(QString::fromUtf8(written), QString::fromUtf8(pushed).arg(where));
     return fill(text);
 }
 

@@ -13,6 +13,7 @@
 #include "login/contextpanel.h"
 #include "login/loginpage.h"
 #include "login/tnodedata.h"
+#include "widgets/guarded.h"
 #include "widgets/prompt.h"
 
 #include <QComboBox>

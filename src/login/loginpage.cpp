@@ -8,6 +8,7 @@
 #include "data/sitesettings.h"
 #include "data/textutil.h"
 #include "widgets/colorbutton.h"
+#include "widgets/guarded.h"
 #include "widgets/prompt.h"
 
 #include <QComboBox>
@@ -100,9 +101,9 @@ LoginPage::LoginPage(Tf_rule_bs& window)
     setTabOrder(ColorButton9, ColorButton10);
     setTabOrder(ColorButton10, tbNewCaptchar);
 
-    connect(ColorButton9, &QPushButton::clicked, this, &LoginPage::ColorButton9Click);
-    connect(ColorButton10, &QPushButton::clicked, this, &LoginPage::ColorButton10Click);
-    connect(tbNewCaptchar, &QPushButton::clicked, this, &LoginPage::tbNewCaptcharClick);
+    connectGuarded(ColorButton9, &QPushButton::clicked, this, &LoginPage::ColorButton9Click);
+    connectGuarded(ColorButton10, &QPushButton::clicked, this, &LoginPage::ColorButton10Click);
+    connectGuarded(tbNewCaptchar, &QPushButton::clicked, this, &LoginPage::tbNewCaptcharClick);
 }
 
 // Runs the configuration query for one item on q_tmp. A missing item is an

@@ -4,6 +4,7 @@
 #include "data/session.h"
 #include "data/textutil.h"
 #include "widgets/colorbutton.h"
+#include "widgets/guarded.h"
 #include "widgets/prompt.h"
 #include "widgets/stringgrid.h"
 #include "widgets/unsafeinput.h"
@@ -92,9 +93,9 @@ LineagePage::LineagePage(Tf_rule_bs& window)
     adg_dna->setHeaders(lineageHeaders());
     column->addWidget(adg_dna, 1);
 
-    connect(btn_dna, &QPushButton::clicked, this, &LineagePage::btn_dnaClick);
-    connect(Button2, &QPushButton::clicked, this, &LineagePage::Button2Click);
-    connect(adg_dna, &StringGrid::clickCell, this, &LineagePage::adg_dnaClickCell);
+    connectGuarded(btn_dna, &QPushButton::clicked, this, &LineagePage::btn_dnaClick);
+    connectGuarded(Button2, &QPushButton::clicked, this, &LineagePage::Button2Click);
+    connectGuarded(adg_dna, &StringGrid::clickCell, this, &LineagePage::adg_dnaClickCell);
 }
 
 void LineagePage::btn_dnaClick() {

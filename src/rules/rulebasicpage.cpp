@@ -8,6 +8,7 @@
 #include "programs/programselpage.h"
 #include "widgets/colorbutton.h"
 #include "widgets/editpanel.h"
+#include "widgets/guarded.h"
 #include "widgets/prompt.h"
 #include "widgets/unsafeinput.h"
 
@@ -107,8 +108,8 @@ RuleBasicPage::RuleBasicPage(Tf_rule_bs& window)
     column->addWidget(GroupBox3, 1);
     column->addWidget(GroupBox14, 1);
 
-    connect(m_radioItems, &QButtonGroup::idClicked, this, &RuleBasicPage::RadioGroup1Click);
-    connect(ColorButton17, &QPushButton::clicked, this, &RuleBasicPage::ColorButton17Click);
+    connectGuarded(m_radioItems, &QButtonGroup::idClicked, this, &RuleBasicPage::RadioGroup1Click);
+    connectGuarded(ColorButton17, &QPushButton::clicked, this, &RuleBasicPage::ColorButton17Click);
 
     resetDefaults();
     showChineseTexts();

@@ -9,6 +9,7 @@
 #include "widgets/colorbutton.h"
 #include "widgets/editpanel.h"
 #include "widgets/entrytext.h"
+#include "widgets/guarded.h"
 #include "widgets/prompt.h"
 #include "widgets/stringgrid.h"
 #include "widgets/unsafeinput.h"
@@ -173,39 +174,41 @@ void SubjectSelPage::buildPanel() {
 
     EnterMovesFocus::install({e_subjsel_n, e_subjsel_m, e_subjsel_credit});
 
-    connect(sel_btn_add, &QPushButton::clicked, this, &SubjectSelPage::sel_btn_addClick);
-    connect(sel_btn_upd, &QPushButton::clicked, this, &SubjectSelPage::sel_btn_updClick);
-    connect(sel_btn_del, &QPushButton::clicked, this, &SubjectSelPage::sel_btn_delClick);
-    connect(sel_btn_sure, &QPushButton::clicked, this, &SubjectSelPage::sel_btn_sureClick);
-    connect(sel_btn_cls, &QPushButton::clicked, this, &SubjectSelPage::sel_btn_clsClick);
-    connect(btn_getsele, &QPushButton::clicked, this, &SubjectSelPage::btn_getseleClick);
-    connect(btn_getsubj, &QPushButton::clicked, this, &SubjectSelPage::btn_getsubjClick);
-    connect(adg_subjsel, &StringGrid::clickCell, this, &SubjectSelPage::adg_subjselClickCell);
+    connectGuarded(sel_btn_add, &QPushButton::clicked, this, &SubjectSelPage::sel_btn_addClick);
+    connectGuarded(sel_btn_upd, &QPushButton::clicked, this, &SubjectSelPage::sel_btn_updClick);
+    connectGuarded(sel_btn_del, &QPushButton::clicked, this, &SubjectSelPage::sel_btn_delClick);
+    connectGuarded(sel_btn_sure, &QPushButton::clicked, this, &SubjectSelPage::sel_btn_sureClick);
+    connectGuarded(sel_btn_cls, &QPushButton::clicked, this, &SubjectSelPage::sel_btn_clsClick);
+    connectGuarded(btn_getsele, &QPushButton::clicked, this, &SubjectSelPage::btn_getseleClick);
+    connectGuarded(btn_getsubj, &QPushButton::clicked, this, &SubjectSelPage::btn_getsubjClick);
+    connectGuarded(adg_subjsel, &StringGrid::clickCell, this,
+                   &SubjectSelPage::adg_subjselClickCell);
     // Only the user's choice or typing changes the program; showing a group
     // or reloading the program list does not.
-    connect(cmb_program_sel, &QComboBox::activated, this, &SubjectSelPage::cmb_program_selChange);
-    connect(cmb_program_sel->lineEdit(), &QLineEdit::textEdited, this,
-            &SubjectSelPage::cmb_program_selChange);
-    connect(list_subj, &QListWidget::itemDoubleClicked, this, &SubjectSelPage::list_subjDblClick);
-    connect(list_subj_nm, &QListWidget::itemClicked, this, &SubjectSelPage::list_subj_nmClick);
+    connectGuarded(cmb_program_sel, &QComboBox::activated, this,
+                   &SubjectSelPage::cmb_program_selChange);
+    connectGuarded(cmb_program_sel->lineEdit(), &QLineEdit::textEdited, this,
+                   &SubjectSelPage::cmb_program_selChange);
+    connectGuarded(list_subj, &QListWidget::itemDoubleClicked, this,
+                   &SubjectSelPage::list_subjDblClick);
+    connectGuarded(list_subj_nm, &QListWidget::itemClicked, this,
+                   &SubjectSelPage::list_subj_nmClick);
     // Arrow keys, and the next member Qt makes current after a removal, move
     // the member as much as a click does.
-    connect(list_subj_nm, &QListWidget::currentItemChanged, this,
-            &SubjectSelPage::followCurrentMember);
-    connect(list_subj_nm, &QListWidget::itemSelectionChanged, this,
-            &SubjectSelPage::followCurrentMember);
-    connect(list_subj_nm, &QListWidget::itemDoubleClicked, this,
-            &SubjectSelPage::list_subj_nmDblClick);
-    connect(btn_del_nm, &QPushButton::clicked, this, &SubjectSelPage::btn_del_nmClick);
-    list_subj_nm->installEventFilter(this);
-}
-
-bool SubjectSelPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == list_subj_nm && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        list_subj_nmKeyDown(key->key(), key->modifiers());
-    }
-    return Page::eventFilter(watched, event);
+    connectGuarded(list_subj_nm, &QListWidget::currentItemChanged, this,
+                   &SubjectSelPage::followCurrentMember);
+    connectGuarded(list_subj_nm, &QListWidget::itemSelectionChanged, this,
+                   &SubjectSelPage::followCurrentMember);
+    connectGuarded(list_subj_nm, &QListWidget::itemDoubleClicked, this,
+                   &SubjectSelPage::list_subj_nmDblClick);
+    connectGuarded(btn_del_nm, &QPushButton::clicked, this, &SubjectSelPage::btn_del_nmClick);
+    filterGuarded(list_subj_nm, [this](QEvent* event) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            list_subj_nmKeyDown(key->key(), key->modifiers());
+        }
+        return false;
+    });
 }
 
 void SubjectSelPage::buildPanelState() {

@@ -79,9 +79,6 @@ public:
     // The subject N-choose-M panel's clear step.
     void clearPanel();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildPanel();
     void buildPanelState();

@@ -563,9 +563,9 @@ private slots:
 
     // Every statement the tests above sent, again in their order on a fresh
     // demo database: translated as written (then undone) and with the
-    // constants of the WHERE clause carried into the arms of its unions, it
+    // constants of the WHERE clause carried into its derived tables, it
     // gives the same columns and rows, or the same error.
-    void constantsInUnionArmsChangeNoResult() {
+    void pushedConstantsChangeNoResult() {
         if (m_sent.isEmpty())
             QSKIP("replays the statements the other tests of this program send");
         const QStringList sent = m_sent;

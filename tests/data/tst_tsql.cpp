@@ -87,10 +87,11 @@ private slots:
             run(QString::fromUtf8(sql));
     }
 
-    // Constants the outer query fixes a UNION derived table's columns to are
-    // written into the arms, where that cannot change a row; `edits` are the
-    // changes to the translation as written, in pairs (from, to).
-    void constantsReachUnionArms_data() {
+    // Constants the outer query fixes a derived table's columns to are written
+    // into it, into every arm of a UNION, where that cannot change a row;
+    // `edits` are the changes to the translation as written, in pairs (from,
+    // to).
+    void constantsReachDerivedTables_data() {
         QTest::addColumn<QString>("tsql");
         QTest::addColumn<QStringList>("edits");
         const QString own = QStringLiteral("select rule_year, program_id, dep_id, depyr_code from "
@@ -152,7 +153,20 @@ private slots:
                    "x.rule_year = b.rule_year where b.program_id = 1050000001 and b.rule_year = "
                    "105")
             << arms(QStringLiteral("rule_year = 105 AND program_id = 1050000001"),
-                    QStringLiteral("rule_year = 105 AND program_id = 1050000001"));
+                    QStringLiteral("rule_year = 105 AND program_id = 1050000001")) +
+                   QStringList{QStringLiteral("m.program_id = u.program_id)"),
+                               QStringLiteral("m.program_id = u.program_id WHERE u.rule_year = "
+                                              "105 AND u.program_id = 1050000001)")};
+        QTest::newRow("left-joined derived select")
+            << QStringLiteral(
+                   "select b.program_id, g.program_n from tavo_dbase..rule_program_basic b left "
+                   "join (select e.rule_year, e.dep_id, e.program_n, f.program_id from "
+                   "tavo_dbase..rule_program_selmas e left join tavo_dbase..rule_program_seldet f "
+                   "on e.program_selmas_id = f.program_selmas_id) as g on g.rule_year = "
+                   "b.rule_year and g.program_id = b.program_id where b.rule_year = 105 and "
+                   "b.dep_id = 'ab12'")
+            << QStringList{QStringLiteral("f.program_selmas_id) AS g"),
+                           QStringLiteral("f.program_selmas_id WHERE e.rule_year = 105) AS g")};
         QTest::newRow("an aggregated arm keeps its rows")
             << QStringLiteral("select a.n from (select rule_year, program_id, count(*) as n from "
                               "tavo_dbase..rule_program_basic group by rule_year, program_id "
@@ -198,7 +212,7 @@ private slots:
                               "from tavo_dbase..rule_college_use) as a where a.rule_year = 105")
             << QStringList();
     }
-    void constantsReachUnionArms() {
+    void constantsReachDerivedTables() {
         QFETCH(QString, tsql);
         QFETCH(QStringList, edits);
         const tsql::ColumnTypes types = tsql::readColumnTypes(m_db.get());

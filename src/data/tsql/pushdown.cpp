@@ -90,9 +90,10 @@ QString ConstantPushdown::apply(const QString& sql) {
         while (sql[end].isDigit())
             ++end;
         const int select = QStringView(sql).mid(start + 1, end - start - 1).toInt();
-        const QStringList& added = m_added[size_t(select)];
-        const QString conditions = added.join(QStringLiteral(" AND "));
+        const QStringList added =
+            size_t(select) < m_added.size() ? m_added[size_t(select)] : QStringList();
         if (!added.isEmpty()) {
+            const QString conditions = added.join(QStringLiteral(" AND "));
             const char16_t kind = sql[end].unicode();
             if (kind == markOpen)
                 out += u'(';
@@ -107,171 +108,186 @@ QString ConstantPushdown::apply(const QString& sql) {
     return out;
 }
 
-// What every row `select` returns satisfies decides which constants reach its
-// derived tables. `fixedOutputs` holds, per select-list position, constants
-// the enclosing query fixes that column to, as if written in the WHERE clause.
-void ConstantPushdown::plan(int select, const QList<Constants>& fixedOutputs) {
-    const SelectShape& s = m_shapes.selects[size_t(select)];
-    const int count = int(s.sources.size());
-    QList<QList<Constants>> pushed(count);
-
-    bool outerOnRight = false;
-    for (const TableSource& t : s.sources)
-        outerOnRight = outerOnRight || t.join == JoinKind::Right || t.join == JoinKind::Full;
-    // Rows that RIGHT or FULL JOIN keep are beyond these rules: nothing moves.
-    if (!outerOnRight) {
-        // Facts that hold in every row returned: the WHERE clause, the fixed
-        // outputs, every inner join's condition, and the condition of a LEFT
-        // JOIN whose table some fact proves present (a column equal to
-        // something is not NULL, so that row was no NULL extension).
-        QList<Equality> facts = s.where;
-        for (int p = 0; p < fixedOutputs.size() && p < s.outputs.size(); ++p)
-            for (const Constant& c : fixedOutputs[p]) {
+// What holds in every row one select returns: which of its FROM tables are
+// present (no LEFT JOIN's NULL extension), and which of their columns equal
+// each other and which constants. It rests on the WHERE clause, the
+// constants the enclosing query fixes select-list columns to, every inner
+// join's condition, and the condition of a LEFT JOIN whose table some of
+// these prove present (a column equal to something is not NULL). Only
+// columns and literals of one type are related, so equality stays transitive
+// under the comparisons SQLite makes.
+class ConstantPushdown::SelectFacts {
+public:
+    SelectFacts(const ConstantPushdown& owner, int select, const QList<Constants>& fixedOutputs)
+        : m_owner(owner)
+        , m_select(select)
+        , m_shape(owner.m_shapes.selects[size_t(select)]) {
+        QList<Equality> facts = m_shape.where;
+        for (int p = 0; p < fixedOutputs.size() && p < m_shape.outputs.size(); ++p)
+            for (const QString& constant : fixedOutputs[p]) {
                 Equality e;
                 e.left.kind = Operand::Kind::Column;
-                e.left.column = s.outputs[p].column;
+                e.left.column = m_shape.outputs[p].column;
                 e.right.kind = Operand::Kind::Literal;
-                e.right.sql = c.sql;
+                e.right.sql = constant;
                 facts.append(e);
             }
-        QList<bool> present(count);
+        const int count = int(m_shape.sources.size());
         QList<bool> taken(count);
         for (int i = 0; i < count; ++i)
-            present[i] = s.sources[i].join != JoinKind::Left;
+            m_present.append(m_shape.sources[i].join != JoinKind::Left);
         for (bool grew = true; grew;) {
             grew = false;
             for (int i = 0; i < count; ++i)
-                if (!taken[i] && present[i]) {
-                    facts += s.sources[i].on;
+                if (!taken[i] && m_present[i]) {
+                    facts += m_shape.sources[i].on;
                     taken[i] = grew = true;
                 }
             for (const Equality& e : std::as_const(facts))
                 for (const Operand* o : {&e.left, &e.right}) {
-                    if (o->kind != Operand::Kind::Column)
-                        continue;
-                    const int source = resolve(select, o->column);
-                    if (source >= 0 && !present[source])
-                        present[source] = grew = true;
+                    const int source = o->kind == Operand::Kind::Column
+                                           ? m_owner.resolve(m_select, o->column)
+                                           : -1;
+                    if (source >= 0 && !m_present[source])
+                        m_present[source] = grew = true;
                 }
         }
-
-        EqualColumns equal;
-        QHash<Node, int> nodes;
-        QList<Class> classes;
-        auto nodeOf = [&](const Operand& o) -> int {
-            if (o.kind != Operand::Kind::Column)
-                return -1;
-            const int source = resolve(select, o.column);
-            if (source < 0)
-                return -1;
-            const Node key{source, o.column.name};
-            if (const auto it = nodes.constFind(key); it != nodes.constEnd())
-                return *it;
-            const Class type = columnClass(select, source, o.column.name);
-            if (type == Class::Unknown)
-                return -1;
-            const int node = equal.add();
-            classes.append(type);
-            nodes.insert(key, node);
-            return node;
-        };
-        // A column and what it equals in one fact: a column's node, or the
-        // literal that fits the column's type.
-        auto relate = [&](const Operand& column, const Operand& other, auto&& onColumn,
-                          auto&& onLiteral) {
-            const int a = nodeOf(column);
-            if (a < 0)
-                return;
-            if (other.kind == Operand::Kind::Literal) {
-                if (literalClass(other.sql) == classes[a])
-                    onLiteral(a, other.sql);
-            } else if (const int b = nodeOf(other); b >= 0 && classes[b] == classes[a]) {
-                onColumn(a, b);
-            }
-        };
         for (const Equality& e : std::as_const(facts)) {
             const bool leftIsColumn = e.left.kind == Operand::Kind::Column;
-            relate(
-                leftIsColumn ? e.left : e.right, leftIsColumn ? e.right : e.left,
-                [&](int a, int b) { equal.unite(a, b); },
-                [&](int a, const QString& sql) { equal.fix(a, sql); });
-        }
-
-        for (int i = 0; i < count; ++i) {
-            const TableSource& t = s.sources[i];
-            if (t.query < 0)
+            const int a = node(leftIsColumn ? e.left : e.right);
+            const Operand& other = leftIsColumn ? e.right : e.left;
+            if (a < 0)
                 continue;
-            const QueryShape& q = m_shapes.queries[size_t(t.query)];
-            const SelectShape& first = m_shapes.selects[size_t(q.arms.first())];
-            pushed[i].resize(first.outputs.size());
-            for (int p = 0; p < first.outputs.size(); ++p) {
-                const QString& name = first.outputs[p].name;
-                if (name.isEmpty() || outputPosition(t.query, name) != p)
-                    continue;
-                QStringList constants;
-                if (const auto it = nodes.constFind(Node{i, name}); it != nodes.constEnd())
-                    constants = equal.constants(*it);
-                // A LEFT JOIN's table, maybe absent: a row that fails its
-                // condition is never joined, and the rows its condition meets
-                // have the constants the other side is fixed to.
-                if (!present[i])
-                    for (const Equality& e : t.on)
-                        for (const auto& [mine, other] :
-                             {std::pair{&e.left, &e.right}, std::pair{&e.right, &e.left}}) {
-                            if (mine->kind != Operand::Kind::Column || mine->column.name != name ||
-                                resolve(select, mine->column) != i)
-                                continue;
-                            relate(
-                                *mine, *other,
-                                [&](int, int b) {
-                                    for (const QString& c : equal.constants(b))
-                                        if (!constants.contains(c))
-                                            constants.append(c);
-                                },
-                                [&](int, const QString& sql) {
-                                    if (!constants.contains(sql))
-                                        constants.append(sql);
-                                });
-                        }
-                for (const QString& c : std::as_const(constants))
-                    pushed[i][p].append({c, literalClass(c)});
-            }
+            if (const QString constant = literalFor(a, other); !constant.isEmpty())
+                m_equal.fix(a, constant);
+            else if (const int b = node(other); b >= 0 && m_classes[b] == m_classes[a])
+                m_equal.unite(a, b);
         }
     }
 
-    for (int i = 0; i < count; ++i) {
-        const TableSource& t = s.sources[i];
-        if (t.query < 0)
+    // The constants a column of a FROM table is fixed to. Of a LEFT JOIN's
+    // table that may be absent, also those its join condition meets: a row
+    // that fails the condition is joined to no row.
+    Constants constants(int source, const QString& column) {
+        Constants found;
+        const auto add = [&found](const Constants& more) {
+            for (const QString& c : more)
+                if (!found.contains(c))
+                    found.append(c);
+        };
+        if (const auto it = m_nodes.constFind(Node{source, column}); it != m_nodes.constEnd())
+            add(m_equal.constants(*it));
+        if (m_present[source])
+            return found;
+        for (const Equality& e : m_shape.sources[source].on)
+            for (const auto& [side, other] :
+                 {std::pair{&e.left, &e.right}, std::pair{&e.right, &e.left}}) {
+                if (side->kind != Operand::Kind::Column || side->column.name != column ||
+                    m_owner.resolve(m_select, side->column) != source)
+                    continue;
+                const int a = node(*side);
+                if (a < 0)
+                    continue;
+                if (const QString constant = literalFor(a, *other); !constant.isEmpty())
+                    add({constant});
+                else if (const int b = node(*other); b >= 0 && m_classes[b] == m_classes[a])
+                    add(m_equal.constants(b));
+            }
+        return found;
+    }
+
+    bool anyRightJoin() const {
+        for (const TableSource& t : m_shape.sources)
+            if (t.join == JoinKind::Right || t.join == JoinKind::Full)
+                return true;
+        return false;
+    }
+
+private:
+    // The set a column operand belongs to; -1 for anything else.
+    int node(const Operand& o) {
+        if (o.kind != Operand::Kind::Column)
+            return -1;
+        const int source = m_owner.resolve(m_select, o.column);
+        if (source < 0)
+            return -1;
+        const Node key{source, o.column.name};
+        if (const auto it = m_nodes.constFind(key); it != m_nodes.constEnd())
+            return *it;
+        const Class type = m_owner.columnClass(m_select, source, o.column.name);
+        if (type == Class::Unknown)
+            return -1;
+        const int n = m_equal.add();
+        m_classes.append(type);
+        m_nodes.insert(key, n);
+        return n;
+    }
+
+    // `o` when it is a literal of the type of node `n`'s column.
+    QString literalFor(int n, const Operand& o) const {
+        return o.kind == Operand::Kind::Literal && literalClass(o.sql) == m_classes[n] ? o.sql
+                                                                                       : QString();
+    }
+
+    const ConstantPushdown& m_owner;
+    int m_select;
+    const SelectShape& m_shape;
+    QList<bool> m_present;
+    EqualColumns m_equal;
+    QHash<Node, int> m_nodes;
+    QList<Class> m_classes;
+};
+
+// Which constants reach the derived tables of `select`. `fixedOutputs` holds,
+// per select-list position, constants the enclosing query fixes that column
+// to, added to the WHERE clause.
+void ConstantPushdown::plan(int select, const QList<Constants>& fixedOutputs) {
+    const SelectShape& s = m_shapes.selects[size_t(select)];
+    SelectFacts facts(*this, select, fixedOutputs);
+    // Rows a RIGHT or FULL JOIN keeps are beyond these rules: nothing moves.
+    const bool rules = !facts.anyRightJoin();
+    for (int i = 0; i < s.sources.size(); ++i) {
+        const int query = s.sources[i].query;
+        if (query < 0)
             continue;
-        const QueryShape& q = m_shapes.queries[size_t(t.query)];
-        for (int arm : q.arms) {
-            const SelectShape& a = m_shapes.selects[size_t(arm)];
-            QList<Constants> armFixed;
-            // Filtering a UNION's rows by a column filters each arm's rows by
-            // its column in that position, as long as the arm is a plain
-            // select of bare columns.
-            if (q.unionOnly && a.simple && a.outputsKnown) {
-                armFixed.resize(a.outputs.size());
-                for (int p = 0; p < pushed[i].size() && p < a.outputs.size(); ++p) {
-                    const OutputColumn& out = a.outputs[p];
-                    if (!out.bare || pushed[i][p].isEmpty())
-                        continue;
-                    const int source = resolve(arm, out.column);
-                    if (source < 0)
-                        continue;
-                    const Class type = columnClass(arm, source, out.column.name);
-                    for (const Constant& c : std::as_const(pushed[i][p])) {
-                        if (c.type != type)
-                            continue;
-                        armFixed[p].append(c);
-                        const QString condition = out.sql + u" = " + c.sql;
-                        if (q.arms.size() > 1 && !m_added[size_t(arm)].contains(condition))
-                            m_added[size_t(arm)].append(condition);
-                    }
+        const SelectShape& first =
+            m_shapes.selects[size_t(m_shapes.queries[size_t(query)].arms.first())];
+        QList<Constants> constants(first.outputs.size());
+        for (int p = 0; rules && p < first.outputs.size(); ++p) {
+            const QString& name = first.outputs[p].name;
+            if (!name.isEmpty() && outputPosition(query, name) == p)
+                constants[p] = facts.constants(i, name);
+        }
+        pushInto(query, constants);
+    }
+}
+
+// Adds to every arm of a derived table's query the constants its columns are
+// fixed to, by position: filtering the table's rows by a column filters each
+// arm's rows by its column there, as long as the arm is a plain select of
+// bare columns. Then on into the arms' own derived tables.
+void ConstantPushdown::pushInto(int query, const QList<Constants>& constants) {
+    const QueryShape& q = m_shapes.queries[size_t(query)];
+    for (int arm : q.arms) {
+        const SelectShape& a = m_shapes.selects[size_t(arm)];
+        QList<Constants> fixed;
+        if (q.unionOnly && a.simple && a.outputsKnown) {
+            fixed.resize(a.outputs.size());
+            for (int p = 0; p < constants.size() && p < a.outputs.size(); ++p) {
+                // Constants come only for a column every arm has bare and of
+                // the constants' type.
+                const OutputColumn& out = a.outputs[p];
+                if (!out.bare)
+                    continue;
+                for (const QString& c : constants[p]) {
+                    fixed[p].append(c);
+                    const QString condition = out.sql + u" = " + c;
+                    if (!m_added[size_t(arm)].contains(condition))
+                        m_added[size_t(arm)].append(condition);
                 }
             }
-            plan(arm, armFixed);
         }
+        plan(arm, fixed);
     }
 }
 

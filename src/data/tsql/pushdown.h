@@ -11,11 +11,13 @@
 namespace kegui::tsql {
 
 // SQL Server carries the constants a query's WHERE clause fixes through the
-// join equalities into the arms of a UNION derived table; SQLite builds such
-// a table whole before it joins it. ConstantPushdown does what SQL Server
-// does, on the shape of the query the translator records, by adding those
-// constant conditions to the WHERE clause of every arm. It adds only
-// conditions the rest of the query already implies, so no result changes.
+// join equalities into its derived tables and the arms of their unions;
+// SQLite builds a derived table it cannot merge into the query (a UNION, or
+// one on the right of a LEFT JOIN) whole before it joins it. ConstantPushdown
+// does what SQL Server does, on the shape of the query the translator
+// records, by adding those constant conditions to the WHERE clause of every
+// arm (a plain derived select is an arm of its own). It adds only conditions
+// the rest of the query already implies, so no result changes.
 
 class ConstantPushdown {
 public:
@@ -26,14 +28,12 @@ public:
 
 private:
     enum class Class { Unknown, Text, Number };
-    struct Constant {
-        QString sql;
-        Class type = Class::Unknown;
-    };
-    using Constants = QList<Constant>;
-    using Node = QPair<int, QString>; // source index, column name
+    using Constants = QStringList;    // literals as translated
+    using Node = QPair<int, QString>; // FROM table index, column name
+    class SelectFacts;
 
     void plan(int select, const QList<Constants>& fixedOutputs);
+    void pushInto(int query, const QList<Constants>& constants);
     int resolve(int select, const ColumnName& column) const;
     Class columnClass(int select, int source, const QString& column) const;
     Class outputClass(int query, int position) const;

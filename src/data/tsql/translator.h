@@ -28,7 +28,7 @@ struct ColumnTypes {
 };
 
 // Whether the translator carries the constants of a query's WHERE clause into
-// the arms of its UNION derived tables, as SQL Server's planner does
+// its derived tables and the arms of their unions, as SQL Server's planner does
 // (ConstantPushdown). Only a comparison of the two ways turns it off.
 enum class PushConstants { Yes, No };
 
