@@ -96,6 +96,10 @@ Tf_rule_bs::Tf_rule_bs(TDM& dm, QWidget* parent)
     reportPage = new ReportPage(*this);
     Page_bs->addTab(reportPage, QStringLiteral("報表"));
     rightColumn->addWidget(Page_bs, 1);
+    // With the page control hidden, the empty room goes below the strip, which
+    // stays at the top.
+    p_get->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    rightColumn->addStretch(0);
     columns->addWidget(right, 1);
     setCentralWidget(central);
 

@@ -116,6 +116,8 @@ ContextPanel::ContextPanel(Tf_rule_bs& window)
     auto* college = addRow(0, QStringLiteral("學院"), QStringLiteral("login_college"));
     auto* dep = addRow(1, QStringLiteral("系所"), QStringLiteral("login_dep"));
     auto* cls = addRow(2, QStringLiteral("學制"), QStringLiteral("login_class"));
+    // The names take the room the short captions leave.
+    grid->setColumnStretch(1, 1);
     dep->onDropDown = [this] { login_depDropDown(); };
     cls->onDropDown = [this] { login_depDropDown(); };
     login_college = college;

@@ -89,6 +89,7 @@ void ProgramBasicPage::buildPanel() {
     };
 
     e_program_id = field<QLineEdit>("e_program_id", fields);
+    showWholeKeys({e_program_id});
     e_program_type_id = field<QComboBox>("e_program_type_id", fields);
     e_program_type_id->setMinimumContentsLength(12);
     e_program_must_sele = field<QComboBox>("e_program_must_sele", fields);
@@ -122,10 +123,12 @@ void ProgramBasicPage::buildPanel() {
     grid->addWidget(e_program_engname, 2, 1, 1, 7);
     label(QStringLiteral("學程備註(至多25個字)"), 3, 0);
     grid->addWidget(e_program_note, 3, 1, 1, 7);
-    label(QStringLiteral("重要相關規定_中文"), 4, 0);
-    grid->addWidget(e_program_memo, 4, 1, 1, 3);
-    label(QStringLiteral("重要相關規定_英文"), 4, 4);
-    grid->addWidget(e_program_engmemo, 4, 5, 1, 3);
+    // The rule texts' captions sit above them: beside them they would widen
+    // the columns of the short fields above, and the window with them.
+    grid->addWidget(new QLabel(QStringLiteral("重要相關規定_中文"), fields), 4, 0, 1, 4);
+    grid->addWidget(new QLabel(QStringLiteral("重要相關規定_英文"), fields), 4, 4, 1, 4);
+    grid->addWidget(e_program_memo, 5, 0, 1, 4);
+    grid->addWidget(e_program_engmemo, 5, 4, 1, 4);
     grid->setColumnStretch(3, 1);
     grid->setColumnStretch(7, 1);
     column->addWidget(fields);

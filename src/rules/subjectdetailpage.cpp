@@ -122,6 +122,7 @@ void SubjectDetailPage::buildPanel() {
     e_rel_ident->hide();
     e_subj_ident = named<QLineEdit>("e_subj_ident", p_bs_det);
     e_subj_ident->setMaximumWidth(60);
+    showWholeKeys({e_subject_sysno});
     label(QStringLiteral("科目系統號"), 0, 0);
     grid->addWidget(e_subject_sysno, 0, 1);
     label(QStringLiteral("科目代碼"), 0, 2);
@@ -137,6 +138,8 @@ void SubjectDetailPage::buildPanel() {
                   "(如科目名稱異動，沿用原科目代碼，請於\"備註\"欄位註記原科目名稱，以利日後查詢)"),
               1, 4);
     hint->setObjectName(QStringLiteral("Label63"));
+    // The hint wraps: it must not widen the panel, and with it the window.
+    hint->setWordWrap(true);
     grid->addWidget(hint, 1, 4, 1, 4);
 
     e_subject_engname = named<QLineEdit>("e_subject_engname", p_bs_det);

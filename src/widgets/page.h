@@ -2,7 +2,14 @@
 
 #include <QWidget>
 
+#include <initializer_list>
+
+class QLineEdit;
+
 namespace kegui {
+
+// Keeps each edit wide enough to show a ten-digit key whole.
+void showWholeKeys(std::initializer_list<QLineEdit*> edits);
 
 class Tf_rule_bs;
 class TDM;

@@ -100,7 +100,7 @@ ResultSet AppFixture::sql(const QString& tsql) {
 
 void AppFixture::sqlite(const QString& sql) {
     if (!m_direct)
-        m_direct = std::make_unique<DirectConnection>(m_dir.path());
+        m_direct = std::make_unique<DirectConnection>(m_path);
     embedded::exec(m_direct->handle.get(), sql.toUtf8().constData());
 }
 
