@@ -41,8 +41,8 @@ const QStringList& lineageHeaders() {
 
 } // namespace
 
-LineagePage::LineagePage(Tf_rule_bs& window)
-    : Page(window, QStringLiteral("TabSheet1")) {
+LineagePage::LineagePage(TDM& dm, Session& session)
+    : Page(dm, session, QStringLiteral("TabSheet1")) {
     auto* column = new QVBoxLayout(this);
 
     Panel30 = newStrip(QStringLiteral("Panel30"), QStringLiteral("olive"), this);

@@ -1,12 +1,10 @@
 #include "programdeppage.h"
 
-#include "app/mainwindow.h"
 #include "data/dberror.h"
 #include "data/dm.h"
 #include "data/session.h"
+#include "data/subjectkey.h"
 #include "data/textutil.h"
-#include "login/contextpanel.h"
-#include "rules/subjectdetailpage.h"
 #include "widgets/colorbutton.h"
 #include "widgets/editpanel.h"
 #include "widgets/entrytext.h"
@@ -87,8 +85,8 @@ QString classesSql(const QString& where) {
 
 } // namespace
 
-ProgramDepPage::ProgramDepPage(Tf_rule_bs& window)
-    : Page(window, QStringLiteral("tab_prgdep")) {
+ProgramDepPage::ProgramDepPage(TDM& dm, Session& session)
+    : Page(dm, session, QStringLiteral("tab_prgdep")) {
     buildPanel();
     buildPanelState();
 }
@@ -448,7 +446,7 @@ void ProgramDepPage::adg_collegeClickCell(int row, int /*column*/) {
     if (panel->refusesRowClick(row))
         return;
     show_college_use(adg_college->cell(0, row));
-    const QString unitName = window.contextPanel->login_dep->currentText();
+    const QString unitName = unitNames().department;
     if (unitName.contains(QStringLiteral("理工學院")) &&
         adg_college->cell(2, row).contains(QStringLiteral("基礎科學學程")))
         load_college_subjects(adg_college->cell(6, row), adg_college->cell(7, row),
@@ -543,9 +541,9 @@ bool ProgramDepPage::addCollegeUse(const QString& programId, const QString& prog
                     q(programId) % QStringLiteral("' and class_id='") % q(classId) %
                     QStringLiteral("' and depyr_code='") % q(classCode) % QStringLiteral("'"));
     if (dm.q_tmp.recordCount() > 0) {
-        prompt().message(trim_spaces(window.contextPanel->login_college->currentText()) %
-                         QStringLiteral("-") % programName % QStringLiteral("的") % depName %
-                         QStringLiteral("已新增；") % QStringLiteral("請確認!!"));
+        prompt().message(trim_spaces(unitNames().college) % QStringLiteral("-") % programName %
+                         QStringLiteral("的") % depName % QStringLiteral("已新增；") %
+                         QStringLiteral("請確認!!"));
         return false;
     }
     dm.runCommand(dm.q_tmp,
@@ -674,39 +672,34 @@ void ProgramDepPage::load_college_subjects(const QString& classId, const QString
                            "c.subject_must_sele"));
 
     Dataset& rows = dm.q_tmp;
-    adg_csubj->clearCells();
-    adg_csubj->setRowCount(rows.recordCount() + 1);
-    adg_csubj->setHeaders({QStringLiteral("科目序號"), QStringLiteral("科目代碼"),
-                           QStringLiteral("科目名稱"), QStringLiteral("科目英文名稱"),
-                           QStringLiteral("學分數"), QStringLiteral("年級"), QStringLiteral("學期"),
-                           QStringLiteral("必選修"), QStringLiteral("先修科目"),
-                           QStringLiteral("課程分類"), QStringLiteral("備註"),
-                           QStringLiteral("rel流水號"), QStringLiteral("sub流水號")});
-    SubjectDetailPage* details = window.subjectDetailPage;
-    rows.first();
-    for (int row = 1; row <= rows.recordCount(); ++row, rows.next()) {
-        const auto text = [&rows](const char* column) {
-            return rows.fieldText(QLatin1String(column));
-        };
-        const QString credit = text("subject_credit");
-        adg_csubj->setCell(0, row, text("subject_seq"));
-        adg_csubj->setCell(1, row, text("subject_id"));
-        adg_csubj->setCell(2, row, text("subject_name"));
-        adg_csubj->setCell(3, row, text("subject_engname"));
-        adg_csubj->setCell(4, row, credit == QLatin1String("0") ? QString() : credit);
-        adg_csubj->setCell(5, row, text("subject_level"));
-        adg_csubj->setCell(6, row, text("subject_seme"));
-        adg_csubj->setCell(7, row, text("subject_must_sele"));
-        if (details)
-            adg_csubj->setCell(8, row,
-                               details->describe_pre_subjects(
-                                   text("rule_year"), text("dep_id"), text("depyr_code"),
-                                   text("program_id"), text("subject_sysno")));
-        adg_csubj->setCell(9, row, text("program_id"));
-        adg_csubj->setCell(10, row, text("subject_note"));
-        adg_csubj->setCell(11, row, text("rel_ident"));
-        adg_csubj->setCell(12, row, text("subj_ident"));
-    }
+    adg_csubj->fill(rows,
+                    {QStringLiteral("科目序號"), QStringLiteral("科目代碼"),
+                     QStringLiteral("科目名稱"), QStringLiteral("科目英文名稱"),
+                     QStringLiteral("學分數"), QStringLiteral("年級"), QStringLiteral("學期"),
+                     QStringLiteral("必選修"), QStringLiteral("先修科目"),
+                     QStringLiteral("課程分類"), QStringLiteral("備註"),
+                     QStringLiteral("rel流水號"), QStringLiteral("sub流水號")},
+                    [this, &rows] {
+                        const auto text = [&rows](const char* column) {
+                            return rows.fieldText(QLatin1String(column));
+                        };
+                        const QString credit = text("subject_credit");
+                        return QStringList{
+                            text("subject_seq"),
+                            text("subject_id"),
+                            text("subject_name"),
+                            text("subject_engname"),
+                            credit == QLatin1String("0") ? QString() : credit,
+                            text("subject_level"),
+                            text("subject_seme"),
+                            text("subject_must_sele"),
+                            describePrerequisites(SubjectKey::at(rows)),
+                            text("program_id"),
+                            text("subject_note"),
+                            text("rel_ident"),
+                            text("subj_ident"),
+                        };
+                    });
     adg_csubj->fitColumns();
 }
 

@@ -1,6 +1,5 @@
 // Removing a subject from a program (the subject itself goes with its last
 // use in the owning unit), and the order of a program's subjects.
-#include "app/mainwindow.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"

@@ -1,6 +1,5 @@
 // What fills the subject-detail sheet: the program chooser, the grid of a
 // program's subjects, one row in the panel and the three describers.
-#include "app/mainwindow.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
@@ -112,19 +111,10 @@ void SubjectDetailPage::load_subject_details(const QString& programId) {
     dm.runQuery(dm.q_bs_det, detailSql(false, programId));
     Dataset& rows = dm.q_bs_det;
 
-    adg_bs_det->clearCells();
-    adg_bs_det->setRowCount(rows.recordCount() + 1);
-    adg_bs_det->setHeaders(gridHeaders);
-
     // The describers run queries of their own; the grid's rows stay in q_bs_det.
-    rows.first();
-    for (int row = 1; row <= rows.recordCount(); ++row, rows.next()) {
-        const QString year = rows.fieldText(QStringLiteral("rule_year"));
-        const QString dep = rows.fieldText(QStringLiteral("dep_id"));
-        const QString depyr = rows.fieldText(QStringLiteral("depyr_code"));
-        const QString program = rows.fieldText(QStringLiteral("program_id"));
-        const QString sysno = rows.fieldText(QStringLiteral("subject_sysno"));
-        const QString cells[] = {
+    adg_bs_det->fill(rows, gridHeaders, [this, &rows] {
+        const SubjectKey key = SubjectKey::at(rows);
+        return QStringList{
             rows.fieldText(QStringLiteral("subject_seq")),
             rows.fieldText(QStringLiteral("subject_id")),
             rows.fieldText(QStringLiteral("subject_name")),
@@ -134,19 +124,17 @@ void SubjectDetailPage::load_subject_details(const QString& programId) {
             rows.fieldText(QStringLiteral("subject_seme")),
             rows.fieldText(QStringLiteral("subject_must_sele")),
             choiceText(rows),
-            describe_pre_subjects(year, dep, depyr, program, sysno),
-            describe_subject_groups(year, dep, depyr, program, sysno),
-            describe_subject_use(year, dep, depyr, program, sysno),
-            program,
+            describe_pre_subjects(key),
+            describe_subject_groups(key),
+            describe_subject_use(key),
+            key.program_id,
             rows.fieldText(QStringLiteral("subject_note")),
             rows.fieldText(QStringLiteral("rel_ident")),
             rows.fieldText(QStringLiteral("subj_ident")),
-            sysno,
+            key.subject_sysno,
             rows.fieldText(QStringLiteral("subject_eptype")),
         };
-        for (int column = 0; column < 18; ++column)
-            adg_bs_det->setCell(column, row, cells[column]);
-    }
+    });
     paintGrid();
     adg_bs_det->fitColumns();
 }
@@ -183,15 +171,11 @@ void SubjectDetailPage::load_subject_row(const QString& relIdent) {
         return;
     }
     row.first();
-    const QString year = row.fieldText(QStringLiteral("rule_year"));
-    const QString dep = row.fieldText(QStringLiteral("dep_id"));
-    const QString depyr = row.fieldText(QStringLiteral("depyr_code"));
-    const QString program = row.fieldText(QStringLiteral("program_id"));
-    const QString sysno = row.fieldText(QStringLiteral("subject_sysno"));
+    const SubjectKey key = SubjectKey::at(row);
     const QString unitLevel = row.fieldText(QStringLiteral("unit_level"));
     e_rel_ident->setText(row.fieldText(QStringLiteral("rel_ident")));
     e_subj_ident->setText(row.fieldText(QStringLiteral("subj_ident")));
-    e_subject_sysno->setText(sysno);
+    e_subject_sysno->setText(key.subject_sysno);
     e_subject_id->setText(row.fieldText(QStringLiteral("subject_id")));
     e_subject_name->setText(row.fieldText(QStringLiteral("subject_name")));
     e_subject_engname->setText(row.fieldText(QStringLiteral("subject_engname")));
@@ -204,9 +188,9 @@ void SubjectDetailPage::load_subject_row(const QString& relIdent) {
     e_subjsel_nm->setText(choiceText(row));
     const QString note = row.fieldText(QStringLiteral("subject_note"));
     // The describers reuse q_tmp1 only; the row stays in q_abs_det for callers.
-    e_pre_name->setText(describe_pre_subjects(year, dep, depyr, program, sysno));
-    e_subj_grp->setText(describe_subject_groups(year, dep, depyr, program, sysno));
-    e_subj_use->setText(describe_subject_use(year, dep, depyr, program, sysno));
+    e_pre_name->setText(describe_pre_subjects(key));
+    e_subj_grp->setText(describe_subject_groups(key));
+    e_subj_use->setText(describe_subject_use(key));
     e_subject_note->setText(note);
     panel->sameUnit =
         unitLevel == session.cur_unit_kind ? QStringLiteral("true") : QStringLiteral("false");
@@ -214,9 +198,7 @@ void SubjectDetailPage::load_subject_row(const QString& relIdent) {
     panel->finish();
 }
 
-QString SubjectDetailPage::describe_pre_subjects(const QString& ruleYear, const QString& depId,
-                                                 const QString& depyrCode, const QString& programId,
-                                                 const QString& subjectSysno) {
+QString SubjectDetailPage::describe_pre_subjects(const SubjectKey& key) {
     list_pre_subj2->clear();
     list_pre_subj3->clear();
     Dataset& rows = dm.q_tmp1;
@@ -250,10 +232,10 @@ QString SubjectDetailPage::describe_pre_subjects(const QString& ruleYear, const 
             "c.dep_id=f.dep_id and c.depyr_code=f.depyr_code and c.program_id=f.program_id and "
             "c.subject_sysno=f.subject_sysno where f.pre_subject_name is not null AND "
             "a.rule_year='") %
-            q(ruleYear) % QStringLiteral("' and a.dep_id='") % q(depId) %
-            QStringLiteral("' and a.depyr_code='") % q(depyrCode) %
-            QStringLiteral("' and a.program_id='") % q(programId) %
-            QStringLiteral("' and c.subject_sysno='") % q(subjectSysno) %
+            q(key.rule_year) % QStringLiteral("' and a.dep_id='") % q(key.dep_id) %
+            QStringLiteral("' and a.depyr_code='") % q(key.depyr_code) %
+            QStringLiteral("' and a.program_id='") % q(key.program_id) %
+            QStringLiteral("' and c.subject_sysno='") % q(key.subject_sysno) %
             QStringLiteral("' order by f.pre_type"));
     QString prerequisites;
     QString backgrounds;
@@ -275,10 +257,7 @@ QString SubjectDetailPage::describe_pre_subjects(const QString& ruleYear, const 
     return text;
 }
 
-QString SubjectDetailPage::describe_subject_use(const QString& ruleYear, const QString& collegeId,
-                                                const QString& collegeDepyrCode,
-                                                const QString& programId,
-                                                const QString& subjectSysno) {
+QString SubjectDetailPage::describe_subject_use(const SubjectKey& key) {
     e_subj_use->clear();
     dm.runQuery(
         dm.q_tmp1,
@@ -291,18 +270,15 @@ QString SubjectDetailPage::describe_subject_use(const QString& ruleYear, const Q
             "tavo_dbase..rule_subject as c on a.subject_sysno=c.subject_sysno join "
             "academic..tbZT_DEPYEAR as d on a.use_depyr_code=d.depyr_code join "
             "tavo_dbase..SUB_CLASS as e on a.use_dep_id=e.CLASS_ID where a.rule_year='") %
-            q(ruleYear) % QStringLiteral("' and a.college_id='") % q(collegeId) %
-            QStringLiteral("' and a.college_depyr_code='") % q(collegeDepyrCode) %
-            QStringLiteral("' and a.program_id='") % q(programId) %
-            QStringLiteral("' and a.subject_sysno='") % q(subjectSysno) %
+            q(key.rule_year) % QStringLiteral("' and a.college_id='") % q(key.dep_id) %
+            QStringLiteral("' and a.college_depyr_code='") % q(key.depyr_code) %
+            QStringLiteral("' and a.program_id='") % q(key.program_id) %
+            QStringLiteral("' and a.subject_sysno='") % q(key.subject_sysno) %
             QStringLiteral("' order by a.program_id,a.use_dep_id,a.use_depyr_code"));
     return slashed(dm.q_tmp1, QStringLiteral("dep_name"), QStringLiteral("short_name"));
 }
 
-QString SubjectDetailPage::describe_subject_groups(const QString& ruleYear, const QString& depId,
-                                                   const QString& depyrCode,
-                                                   const QString& programId,
-                                                   const QString& subjectSysno) {
+QString SubjectDetailPage::describe_subject_groups(const SubjectKey& key) {
     e_subj_grp->clear();
     dm.runQuery(
         dm.q_tmp1,
@@ -314,10 +290,10 @@ QString SubjectDetailPage::describe_subject_groups(const QString& ruleYear, cons
             "tavo_dbase..rule_subject as c on a.subject_sysno=c.subject_sysno join "
             "tavo_dbase..rule_subject_group as d on a.subject_group_id=d.subject_group_id where "
             "a.rule_year='") %
-            q(ruleYear) % QStringLiteral("' and a.dep_id='") % q(depId) %
-            QStringLiteral("' and a.depyr_code='") % q(depyrCode) %
-            QStringLiteral("' and a.program_id='") % q(programId) %
-            QStringLiteral("' and a.subject_sysno='") % q(subjectSysno) %
+            q(key.rule_year) % QStringLiteral("' and a.dep_id='") % q(key.dep_id) %
+            QStringLiteral("' and a.depyr_code='") % q(key.depyr_code) %
+            QStringLiteral("' and a.program_id='") % q(key.program_id) %
+            QStringLiteral("' and a.subject_sysno='") % q(key.subject_sysno) %
             QStringLiteral("' order by a.program_id,a.subject_sysno,a.subject_group_id"));
     return slashed(dm.q_tmp1, QStringLiteral("subject_group_name"));
 }
@@ -389,9 +365,7 @@ void SubjectDetailPage::cmb_program_idChange() {
 
     btn_subject_use->hide();
     btn_subject_grp->hide();
-    for (const char* name : {"e_programid", "use_program_id", "grp_program_id"})
-        if (auto* edit = window.findChild<QLineEdit*>(QLatin1String(name)))
-            edit->setText(programId);
+    emit programShown(programId);
 
     if (session.user_is_admin == QLatin1String("false") &&
         session.plan_control == QLatin1String("OFF"))

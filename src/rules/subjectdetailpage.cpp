@@ -1,6 +1,5 @@
 #include "subjectdetailpage.h"
 
-#include "app/mainwindow.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
@@ -38,8 +37,8 @@ QComboBox* pickList(const char* name, QWidget* parent, const QStringList& items)
 
 } // namespace
 
-SubjectDetailPage::SubjectDetailPage(Tf_rule_bs& window)
-    : Page(window, QStringLiteral("tab_bs_det")) {
+SubjectDetailPage::SubjectDetailPage(TDM& dm, Session& session)
+    : Page(dm, session, QStringLiteral("tab_bs_det")) {
     buildPanel();
     buildPanelState();
 }
@@ -323,10 +322,28 @@ void SubjectDetailPage::clearPanel() {
     panel->clearStep();
 }
 
+void SubjectDetailPage::choosePrerequisiteSubject(const QString& sysno) {
+    emit prerequisiteSubjectChosen(sysno);
+}
+
+void SubjectDetailPage::setProgramChoices(const QStringList& entries) {
+    replaceChoices(cmb_program_id, entries);
+    replaceChoices(cmb_desg_program, entries);
+    adg_bs_det->clearCells();
+    adg_bs_det->setRowCount(2);
+}
+
+void SubjectDetailPage::clearChoosers() {
+    e_subject_level->setCurrentIndex(-1);
+    e_subject_seme->setCurrentIndex(-1);
+    e_subject_must->setCurrentIndex(-1);
+}
+
 TForm1& SubjectDetailPage::form1() {
-    if (auto* made = window.findChild<TForm1*>(QStringLiteral("Form1"), Qt::FindDirectChildrenOnly))
+    QWidget* top = window();
+    if (auto* made = top->findChild<TForm1*>(QStringLiteral("Form1"), Qt::FindDirectChildrenOnly))
         return *made;
-    return *new TForm1(window); // owned by the window
+    return *new TForm1(dm, session, *this, top); // owned by the main window
 }
 
 void SubjectDetailPage::det_btn_addClick() {
@@ -346,8 +363,7 @@ void SubjectDetailPage::det_btn_addClick() {
     }
     m_shownBeforeAdd = panel->found == QLatin1String("true") ? e_rel_ident->text() : QString();
     panel->startAdd();
-    if (auto* sysno = window.findChild<QLineEdit*>(QStringLiteral("e_subjsysno")))
-        sysno->clear();
+    choosePrerequisiteSubject(QString());
     btn_pre_subj->hide();
     btn_subject_use->hide();
     btn_subject_grp->hide();

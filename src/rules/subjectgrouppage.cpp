@@ -41,8 +41,8 @@ QWidget* strip(const char* name, const char* colour, QWidget* parent) {
 
 } // namespace
 
-SubjectGroupPage::SubjectGroupPage(Tf_rule_bs& window)
-    : Page(window, QStringLiteral("tab_bs_subject_group")) {
+SubjectGroupPage::SubjectGroupPage(TDM& dm, Session& session)
+    : Page(dm, session, QStringLiteral("tab_bs_subject_group")) {
     buildPanel();
     buildPanelState();
 }

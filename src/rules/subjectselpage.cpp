@@ -1,11 +1,9 @@
 #include "subjectselpage.h"
 
-#include "app/mainwindow.h"
 #include "data/dberror.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
-#include "rules/subjectdetailpage.h"
 #include "widgets/colorbutton.h"
 #include "widgets/editpanel.h"
 #include "widgets/entrytext.h"
@@ -63,8 +61,8 @@ QString memberEntry(const Dataset& row) {
 
 } // namespace
 
-SubjectSelPage::SubjectSelPage(Tf_rule_bs& window)
-    : Page(window, QStringLiteral("Tab_bs_subjsel")) {
+SubjectSelPage::SubjectSelPage(TDM& dm, Session& session)
+    : Page(dm, session, QStringLiteral("Tab_bs_subjsel")) {
     buildPanel();
     buildPanelState();
 }
@@ -655,7 +653,7 @@ void SubjectSelPage::sel_btn_sureClick() {
     panel->finish();
     p_subj_nm->hide();
     grp_subjsel_all->show();
-    window.subjectDetailPage->load_subject_details(programId);
+    emit subjectsChanged(programId);
 }
 
 void SubjectSelPage::addGroup(const QString& programId, const QString& n, const QString& m,

@@ -3,6 +3,9 @@
 #include "data/dberror.h"
 #include "prompt.h"
 
+#include <exception>
+#include <vector>
+
 namespace kegui {
 namespace {
 
@@ -47,5 +50,55 @@ bool runGuarded(const std::function<void()>& handler) {
 void filterGuarded(QObject* watched, std::function<bool(QEvent*)> handler) {
     watched->installEventFilter(new GuardedFilter(watched, std::move(handler)));
 }
+
+namespace guarded_detail {
+namespace {
+
+struct Send {
+    const QObject* sender;
+    QMetaMethod signal;
+    std::exception_ptr failure;
+};
+
+// The emitChained calls under way, innermost last (all on the GUI thread).
+std::vector<Send>& sends() {
+    static std::vector<Send> underWay;
+    return underWay;
+}
+
+} // namespace
+
+ChainedSend::ChainedSend(const QObject* sender, const QMetaMethod& signal) {
+    sends().push_back({sender, signal, nullptr});
+}
+
+ChainedSend::~ChainedSend() {
+    sends().pop_back();
+}
+
+void ChainedSend::finish() {
+    if (std::exception_ptr failure = std::exchange(sends().back().failure, nullptr))
+        std::rethrow_exception(failure);
+}
+
+void runChained(const QObject* sender, const QMetaMethod& signal,
+                const std::function<void()>& handler) {
+    std::vector<Send>& underWay = sends();
+    if (underWay.empty() || underWay.back().sender != sender || underWay.back().signal != signal) {
+        runGuarded(handler);
+        return;
+    }
+    const std::size_t send = underWay.size() - 1;
+    // After a failed receiver the sender's handler has ended: no other runs.
+    if (underWay[send].failure)
+        return;
+    try {
+        handler();
+    } catch (...) {
+        underWay[send].failure = std::current_exception();
+    }
+}
+
+} // namespace guarded_detail
 
 } // namespace kegui

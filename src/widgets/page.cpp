@@ -1,12 +1,24 @@
 #include "page.h"
 
-#include "app/mainwindow.h"
-
+#include <QComboBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTabWidget>
 
 namespace kegui {
+namespace {
+
+QTabWidget* pageControlOf(QWidget* page) {
+    // A page sits in the QStackedWidget of its QTabWidget.
+    for (QWidget* up = page ? page->parentWidget() : nullptr; up; up = up->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(up))
+            return tabs;
+    return nullptr;
+}
+
+} // namespace
 
 void showWholeKeys(std::initializer_list<QLineEdit*> edits) {
     for (QLineEdit* edit : edits) {
@@ -25,11 +37,39 @@ void showWholeKeys(std::initializer_list<QLineEdit*> edits) {
     }
 }
 
-Page::Page(Tf_rule_bs& window, const QString& objectName)
-    : window(window)
-    , dm(window.dm())
-    , session(window.session()) {
+Page::Page(TDM& dm, Session& session, const QString& objectName)
+    : dm(dm)
+    , session(session) {
     setObjectName(objectName);
+}
+
+void setTabShown(QWidget* page, bool shown) {
+    if (QTabWidget* tabs = pageControlOf(page)) {
+        // Hiding the current tab moves the page control on by itself; that is
+        // not the user choosing a page, so the change handlers stay quiet.
+        const QSignalBlocker quiet(tabs);
+        tabs->setTabVisible(tabs->indexOf(page), shown);
+    }
+}
+
+bool isTabShown(QWidget* page) {
+    QTabWidget* tabs = pageControlOf(page);
+    return tabs && tabs->isTabVisible(tabs->indexOf(page));
+}
+
+void turnTo(QWidget* page) {
+    if (QTabWidget* tabs = pageControlOf(page)) {
+        const QSignalBlocker quiet(tabs);
+        tabs->setCurrentWidget(page);
+    }
+}
+
+void replaceChoices(QComboBox* chooser, const QStringList& entries) {
+    chooser->clear();
+    chooser->addItems(entries);
+    // The first entry added becomes current by itself.
+    chooser->setCurrentIndex(-1);
+    chooser->setEditText(QString());
 }
 
 } // namespace kegui

@@ -6,6 +6,7 @@
 #include "login/contextpanel.h"
 #include "login/loginpage.h"
 #include "support/fixture.h"
+#include "widgets/page.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -101,7 +102,7 @@ private slots:
 
         Tf_rule_bs& window = app.window();
         QCOMPARE(window.windowTitle(), QStringLiteral("[正式版]雲杉台_asta"));
-        QVERIFY(!Tf_rule_bs::isTabShown(window.loginPage));
+        QVERIFY(!isTabShown(window.loginPage));
         QVERIFY(window.p_get->isVisible());
         QVERIFY(window.contextPanel->isVisible());
 
@@ -201,7 +202,7 @@ private slots:
 
         QCOMPARE(app.prompt().texts(), QStringList{message});
         QCOMPARE(app.dm().statementLog().size(), statements);
-        QVERIFY(Tf_rule_bs::isTabShown(&page));
+        QVERIFY(isTabShown(&page));
         QVERIFY(app.window().contextPanel->isHidden());
         if (code != QLatin1String("ok")) {
             QCOMPARE(app.window().focusWidget(), page.edVerifyCode);

@@ -8,6 +8,7 @@
 #include "support/sheets.h"
 #include "widgets/colorbutton.h"
 #include "widgets/editpanel.h"
+#include "widgets/page.h"
 #include "widgets/stringgrid.h"
 
 #include <QApplication>
@@ -215,8 +216,8 @@ private slots:
         Sheet sheet(department);
         sheet.choose();
         Tf_rule_bs& window = sheet.fixture().window();
-        Tf_rule_bs::turnTo(window.tabProgram);
-        Tf_rule_bs::turnTo(sheet.page);
+        turnTo(window.tabProgram);
+        turnTo(sheet.page);
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QVERIFY(sheet.page->isVisible());

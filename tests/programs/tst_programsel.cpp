@@ -6,6 +6,7 @@
 #include "support/fixture.h"
 #include "support/sheets.h"
 #include "widgets/colorbutton.h"
+#include "widgets/page.h"
 #include "widgets/stringgrid.h"
 
 #include <QLineEdit>
@@ -155,7 +156,7 @@ private slots:
         // Turning to the sheet loads it again.
         sheet.fx.sql(QStringLiteral("delete tavo_dbase..rule_program_seldet where program_id=") +
                      c);
-        Tf_rule_bs::turnTo(sheet.fx.window().programBasicPage);
+        turnTo(sheet.fx.window().programBasicPage);
         sheet.fx.window().Page_prg->setCurrentWidget(sheet.page);
         QCOMPARE(itemTexts(page.List_sele_nm), QStringList({a + QStringLiteral(":甲")}));
         QCOMPARE(sheet.sent().last(),

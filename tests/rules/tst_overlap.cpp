@@ -7,6 +7,7 @@
 #include "support/sheets.h"
 #include "widgets/colorbutton.h"
 #include "widgets/editpanel.h"
+#include "widgets/page.h"
 #include "widgets/stringgrid.h"
 
 #include <QComboBox>
@@ -665,7 +666,7 @@ private slots:
         QVERIFY(b.fx.prompt().texts().isEmpty());
         QTabWidget* tabs = b.fx.window().desg_bs_page;
         QCOMPARE(tabs->currentWidget(), b.page);
-        QVERIFY(Tf_rule_bs::isTabShown(b.page));
+        QVERIFY(isTabShown(b.page));
         QVERIFY(!b.fx.dm().statementLog().isEmpty());
         QCOMPARE(
             folded(b.fx.dm().statementLog().first()),
@@ -719,7 +720,7 @@ private slots:
 
         click(b.page->ColorButton22);
         QCOMPARE(tabs->currentWidget(), b.detail);
-        QVERIFY(!Tf_rule_bs::isTabShown(b.page));
+        QVERIFY(!isTabShown(b.page));
     }
 
     // A credit stored as 0 shows an empty cell; no match leaves the header

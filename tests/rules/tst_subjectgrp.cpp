@@ -7,6 +7,7 @@
 #include "support/fixture.h"
 #include "support/sheets.h"
 #include "widgets/colorbutton.h"
+#include "widgets/page.h"
 #include "widgets/stringgrid.h"
 
 #include <QComboBox>
@@ -97,9 +98,7 @@ public:
         return found;
     }
 
-    bool onSheet() {
-        return Tf_rule_bs::isTabShown(page) && fx.window().desg_bs_page->currentWidget() == page;
-    }
+    bool onSheet() { return isTabShown(page) && fx.window().desg_bs_page->currentWidget() == page; }
 };
 
 QString joined(const QStringList& names) {
@@ -117,7 +116,7 @@ private slots:
     void openingShowsTheSubjectAndBothLists() {
         Sheet sheet;
         SubjectGrpPage& page = *sheet.page;
-        QVERIFY(!Tf_rule_bs::isTabShown(&page)); // the fetch hides it
+        QVERIFY(!isTabShown(&page)); // the fetch hides it
         sheet.showSubject();
         QCOMPARE(page.grp_program_id->text(), pureMath);
         sheet.open();
@@ -296,7 +295,7 @@ private slots:
 
         click(page.ColorButton21);
         Tf_rule_bs& window = sheet.fx.window();
-        QVERIFY(!Tf_rule_bs::isTabShown(&page));
+        QVERIFY(!isTabShown(&page));
         QCOMPARE(window.desg_bs_page->currentWidget(), sheet.details);
         const QString both = joined({groupNames[0], groupNames[1]});
         QCOMPARE(sheet.details->adg_bs_det->cell(10, sheet.rowOf(realAnalysis)), both);
