@@ -419,6 +419,8 @@ void Tf_rule_bs::ColorButton13Click() {
     contextPanel->login_class->clear();
     contextPanel->login_depyr_code->clear();
     contextPanel->clear_nodes();
+    // The next person must type a password of their own.
+    loginPage->forgetSecrets();
 
     m_dm.closeConnection();
 }

@@ -20,8 +20,9 @@ struct ConnectionSettings {
 
 // Where rows live. A backend is opened without blocking: the server's verdict
 // on the credentials arrives later through loginAttempt(), and isConnected()
-// turns true once the connection is usable. query() and command() block until
-// the server answers and raise DbError on failure.
+// turns true once the connection is usable; open() raises DbError only when
+// the database itself cannot be opened. query() and command() block until the
+// server answers and raise DbError on failure.
 class Backend : public QObject {
     Q_OBJECT
 public:

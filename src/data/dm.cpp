@@ -1,5 +1,6 @@
 #include "dm.h"
 
+#include "dberror.h"
 #include "textutil.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,13 @@ void TDM::busy(bool on) const {
         m_busyHook(on);
 }
 
+void TDM::refuseControlCharacters(const QString& text) {
+    if (holdsControlCharacters(text))
+        throw UnsafeInputError(msg_unsafe_input);
+}
+
 void TDM::runQuery(Dataset& dataset, const QString& text) {
+    refuseControlCharacters(text);
     dataset.reset(text);
     m_log.append(text);
     busy(true);
@@ -39,6 +46,7 @@ void TDM::runQuery(Dataset& dataset, const QString& text) {
 }
 
 void TDM::runCommand(Dataset& dataset, const QString& text) {
+    refuseControlCharacters(text);
     dataset.reset(text);
     m_log.append(text);
     busy(true);
@@ -56,8 +64,14 @@ bool TDM::LoginToServer(const QString& user, const QString& password) {
     m_settings.userName = user;
     m_settings.password = password;
     m_loginVerdict = true;
-    m_backend->open(m_settings);
-    // The password is needed only for the handshake; do not keep it around.
+    // The password is needed only for the handshake; do not keep it around,
+    // also when the backend cannot open its database.
+    try {
+        m_backend->open(m_settings);
+    } catch (...) {
+        m_settings.password.clear();
+        throw;
+    }
     m_settings.password.clear();
 
     QElapsedTimer clock; // monotonic
@@ -82,14 +96,19 @@ void TDM::dcom1CodedMessage(int id, const QString& text) {
         m_lastServerMessage = text;
 }
 
+ResultSet TDM::storedRows(const QString& select) {
+    runQuery(q_stored, select);
+    return q_stored.result();
+}
+
 Dataset* TDM::dataset(const QString& name) {
     for (Dataset* candidate :
-         {&q_tmp,        &q_tmp1,     &q_tmp2,     &q1,           &q2,         &q3,
-          &q_tempget,    &q_title,    &q_program,  &q_aprogram,   &q_relation, &q_prgsel,
-          &q_prgseldet,  &q_acollege, &q_college,  &q_bs_det,     &q_abs_det,  &q_subject,
-          &q_subj,       &q_subjsel,  &q_asubjsel, &q_subjseldet, &q_group,    &q_agroup,
-          &q_grp,        &q_subj_grp, &q_use,      &q_subj_use,   &q_det_prt,  &q_prt,
-          &q_prt_engmemo})
+         {&q_tmp,         &q_tmp1,     &q_tmp2,     &q1,           &q2,         &q3,
+          &q_tempget,     &q_title,    &q_program,  &q_aprogram,   &q_relation, &q_prgsel,
+          &q_prgseldet,   &q_acollege, &q_college,  &q_bs_det,     &q_abs_det,  &q_subject,
+          &q_subj,        &q_subjsel,  &q_asubjsel, &q_subjseldet, &q_group,    &q_agroup,
+          &q_grp,         &q_subj_grp, &q_use,      &q_subj_use,   &q_det_prt,  &q_prt,
+          &q_prt_engmemo, &q_stored})
         if (candidate->name() == name)
             return candidate;
     return nullptr;

@@ -53,6 +53,8 @@ public:
     Dataset* dataset(const QString& name);
 
     Dataset q_tmp{QStringLiteral("q_tmp")};
+    // The row an update started from, read again before it is written.
+    Dataset q_stored{QStringLiteral("q_stored")};
     Dataset q_tmp1{QStringLiteral("q_tmp1")};
     Dataset q_tmp2{QStringLiteral("q_tmp2")};
     Dataset q1{QStringLiteral("q1"), QStringLiteral("select * from REDERE_RO..user_data")};
@@ -87,8 +89,13 @@ public:
     Dataset q_prt_engmemo{QStringLiteral("q_prt_engmemo"),
                           QStringLiteral("select * from tavo_dbase..rule_basic_definition ")};
 
+    // Runs a select on q_stored and returns its rows.
+    ResultSet storedRows(const QString& select);
+
 private:
     void busy(bool on) const;
+    // Raises UnsafeInputError for a text with control characters.
+    static void refuseControlCharacters(const QString& text);
 
     std::unique_ptr<Backend> m_backend;
     ConnectionSettings m_settings;

@@ -113,17 +113,41 @@ void LoginPage::queryConfig(const QString& itemName) {
         throw DbError(QStringLiteral("TAVO_DBASE..SUBJSELE_CONFIG has no item '%1'").arg(itemName));
 }
 
+void LoginPage::forgetSecrets() {
+    e_pwd->clear();
+    edVerifyCode->clear();
+}
+
+namespace {
+
+bool refusedAsUnsafe(const QString& text) {
+    return IsUnsafeInput(text) || holdsControlCharacters(text);
+}
+
+} // namespace
+
 void LoginPage::ColorButton9Click() {
+    // Whatever ends this login short of coming in (a refusal or an error),
+    // the next person does not find the password and picture code typed.
+    struct ForgetUnlessAdmitted {
+        LoginPage& page;
+        bool admitted = false;
+        ~ForgetUnlessAdmitted() {
+            if (!admitted)
+                page.forgetSecrets();
+        }
+    } secrets{*this};
+
     if (!Captchar->check(edVerifyCode->text())) {
         prompt().message(QStringLiteral("驗證碼有誤"));
         edVerifyCode->setFocus();
         return;
     }
-    if (dm.IsUnsafeInput(e_account->text())) {
+    if (refusedAsUnsafe(e_account->text())) {
         prompt().message(TDM::msg_unsafe_input);
         return;
     }
-    if (dm.IsUnsafeInput(e_pwd->text())) {
+    if (refusedAsUnsafe(e_pwd->text())) {
         prompt().message(TDM::msg_unsafe_input);
         return;
     }
@@ -202,6 +226,7 @@ void LoginPage::ColorButton9Click() {
     queryConfig(QStringLiteral("學程課規規劃控制"));
     session.plan_control = trim_spaces(dm.q_tmp.fieldText(QStringLiteral("ITEM_VALUE")));
 
+    secrets.admitted = true;
     setTabShown(this, false);
     emit loggedIn();
 }

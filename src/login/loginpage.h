@@ -30,6 +30,8 @@ public:
 
     // Log in.
     void ColorButton9Click();
+    // Empties the password and the picture code typed.
+    void forgetSecrets();
     // Close the program.
     void ColorButton10Click();
     // Draw a new picture code.

@@ -2,6 +2,7 @@
 
 #include "data/dberror.h"
 #include "data/dm.h"
+#include "data/guardedbatch.h"
 #include "data/session.h"
 #include "data/textutil.h"
 #include "widgets/colorbutton.h"
@@ -20,7 +21,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace kegui {
@@ -208,6 +208,11 @@ void ProgramBasicPage::buildPanelState() {
                        e_program_note,    e_program_dep_id, e_program_dep_name};
     panel = new EditPanel(this, {btn_add, btn_upd, btn_del, btn_sure, btn_cls}, fields,
                           e_program_type_id);
+    panel->storedRow = [this] {
+        return dm.storedRows(
+            QStringLiteral("select * from tavo_dbase..rule_program_basic where program_id='") %
+            q(panel->editKey) % QStringLiteral("'"));
+    };
     // The clear step also empties the subject panel's three choosers.
     panel->hooks.clear = [this] { emit panelCleared(); };
     panel->finish();
@@ -561,6 +566,8 @@ void ProgramBasicPage::btn_sureClick() {
         addProgram();
         break;
     case EditPanel::Updating:
+        if (panel->changedByOthers([this] { show_program(panel->editKey); }))
+            return;
         updateProgram();
         break;
     case EditPanel::Deleting:
@@ -717,15 +724,15 @@ void ProgramBasicPage::btn_saveClick() {
         prompt().message(QStringLiteral("目前無移動科目!!"));
         return;
     }
-    for (int row = 1; row < adg_program->rowCount(); ++row) {
-        dm.runCommand(dm.q_tmp,
-                      QStringLiteral("update tavo_dbase..rule_program_basic with (rowlock)  set "
-                                     "program_seq='") %
-                          QString::number(row * 10) % QStringLiteral("' where program_id='") %
-                          q(adg_program->cell(1, row)) % QStringLiteral("'"));
-        QThread::msleep(10);
-    }
-    prompt().message(QStringLiteral("存檔成功!!"));
+    // All numbers or none: one batch, so no pause between its statements.
+    GuardedBatch batch;
+    for (int row = 1; row < adg_program->rowCount(); ++row)
+        batch.one(QStringLiteral("update tavo_dbase..rule_program_basic with (rowlock)  set "
+                                 "program_seq='") %
+                  QString::number(row * 10) % QStringLiteral("' where program_id='") %
+                  q(adg_program->cell(1, row)) % QStringLiteral("'"));
+    prompt().message(batch.run(dm, dm.q_tmp) ? QStringLiteral("存檔成功!!")
+                                             : EditPanel::msg_changed);
     load_program_list();
 }
 

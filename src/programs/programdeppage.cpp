@@ -2,6 +2,7 @@
 
 #include "data/dberror.h"
 #include "data/dm.h"
+#include "data/guardedbatch.h"
 #include "data/session.h"
 #include "data/subjectkey.h"
 #include "data/textutil.h"
@@ -228,6 +229,11 @@ void ProgramDepPage::buildPanelState() {
     fields.remember = {e_prg_name, e_prg_dep, e_prg_credit, e_prg_ident};
     panel = new EditPanel(this, {dep_btn_add, dep_btn_upd, dep_btn_del, dep_btn_sure, dep_btn_cls},
                           fields, e_prg_name);
+    panel->storedRow = [this] {
+        return dm.storedRows(
+            QStringLiteral("select * from tavo_dbase..rule_college_use where ident='") %
+            q(panel->editKey) % QStringLiteral("'"));
+    };
     // The program and the department are chosen when an application is added.
     panel->hooks.editable = [this] {
         const bool adding = panel->mode == EditPanel::Adding;
@@ -515,6 +521,8 @@ void ProgramDepPage::dep_btn_sureClick() {
             return; // a duplicate: the panel stays in add mode
         break;
     case EditPanel::Updating:
+        if (panel->changedByOthers([this] { show_college_use(panel->editKey); }))
+            return;
         updateCollegeUse(programId, classId, classCode, credit);
         break;
     case EditPanel::Deleting:
@@ -613,21 +621,25 @@ bool ProgramDepPage::deleteCollegeUse(const QString& programId, const QString& p
         panel->mode = EditPanel::Idle;
         return false;
     }
-    dm.runCommand(dm.q_tmp,
-                  QStringLiteral("delete  tavo_dbase..rule_college_use  where ident='") %
-                      q(e_prg_ident->text()) % QStringLiteral("' and rule_year='") %
-                      q(session.cur_rule_year) % QStringLiteral("' and program_id='") %
-                      q(programId) % QStringLiteral("' and college_id='") % q(session.cur_dep_id) %
-                      QStringLiteral("' and college_depyr_code='") % q(session.cur_depyr_code) %
-                      QStringLiteral("' and class_id='") % q(classId) %
-                      QStringLiteral("' and depyr_code='") % q(classCode) % QStringLiteral("'"));
-    dm.runCommand(
-        dm.q1, QStringLiteral("delete tavo_dbase..rule_program_relation   WHERE    rule_year='") %
-                   q(session.cur_rule_year) % QStringLiteral("'  and  dep_id='") % q(classId) %
-                   QStringLiteral("'  and depyr_code='") % q(classCode) %
-                   QStringLiteral("'  AND program_id = '") % q(programId) % QStringLiteral("'"));
+    // The application and the subject rows copied to its class go together.
+    GuardedBatch batch;
+    batch.one(QStringLiteral("delete  tavo_dbase..rule_college_use  where ident='") %
+              q(e_prg_ident->text()) % QStringLiteral("' and rule_year='") %
+              q(session.cur_rule_year) % QStringLiteral("' and program_id='") % q(programId) %
+              QStringLiteral("' and college_id='") % q(session.cur_dep_id) %
+              QStringLiteral("' and college_depyr_code='") % q(session.cur_depyr_code) %
+              QStringLiteral("' and class_id='") % q(classId) %
+              QStringLiteral("' and depyr_code='") % q(classCode) % QStringLiteral("'"));
+    batch.any(QStringLiteral("delete tavo_dbase..rule_program_relation   WHERE    rule_year='") %
+              q(session.cur_rule_year) % QStringLiteral("'  and  dep_id='") % q(classId) %
+              QStringLiteral("'  and depyr_code='") % q(classCode) %
+              QStringLiteral("'  AND program_id = '") % q(programId) % QStringLiteral("'"));
+    const bool deleted = batch.run(dm, dm.q_tmp);
     panel->stored();
-    prompt().info(QStringLiteral("刪除完成"));
+    if (deleted)
+        prompt().info(QStringLiteral("刪除完成"));
+    else
+        prompt().message(EditPanel::msg_changed);
     load_college_use_list();
     showNewestCollegeUse();
     return true;

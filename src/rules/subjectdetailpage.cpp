@@ -291,6 +291,7 @@ void SubjectDetailPage::buildPanelState() {
     panel = new EditPanel(this, {det_btn_add, det_btn_upd, det_btn_del, det_btn_sure, det_btn_cls},
                           fields);
     panel->hooks.clear = [this] { e_subject_agree_count->setCurrentIndex(0); };
+    panel->storedRow = [this] { return dm.storedRows(detailSql(true, det_old_rel_ident)); };
     // Only an administrator types the course code and the agree count.
     panel->hooks.editable = [this] {
         const bool admin = session.user_is_admin == QLatin1String("true");
@@ -382,6 +383,10 @@ void SubjectDetailPage::det_btn_sureClick() {
         addSubject();
         return;
     case EditPanel::Updating:
+        if (panel->changedByOthers([this] { load_subject_row(det_old_rel_ident); })) {
+            closingSteps();
+            return;
+        }
         updateSubject();
         return;
     case EditPanel::Deleting:

@@ -2,6 +2,7 @@
 // the subject, relation and change-log statements, and the copy of the
 // relation attributes to a foundation program's classes.
 #include "data/dm.h"
+#include "data/guardedbatch.h"
 #include "data/session.h"
 #include "data/textutil.h"
 #include "rules/subjectdetailpage.h"
@@ -214,11 +215,21 @@ void SubjectDetailPage::updateSubject() {
         q(typed.program_id) % QStringLiteral("' and ident ='") % q(det_old_rel_ident) %
         QStringLiteral("'");
 
+    // The subject, its program row and the log row are kept together or not
+    // at all.
+    GuardedBatch batch;
     if (!subjectStatement.isEmpty())
-        dm.runCommand(dm.q_tmp, subjectStatement);
-    dm.runCommand(dm.q_tmp, relationStatement);
-    dm.runCommand(dm.q_tmp, logStatement);
+        batch.one(subjectStatement);
+    batch.one(relationStatement).one(logStatement);
+    const bool stored = batch.run(dm, dm.q_tmp);
     panel->stored();
+    if (!stored) {
+        prompt().message(EditPanel::msg_changed);
+        load_subject_details(typed.program_id);
+        load_subject_row(det_old_rel_ident);
+        closingSteps();
+        return;
+    }
 
     // A college's foundation program: its classes follow, without the agree
     // count or the updater.

@@ -1,6 +1,7 @@
 #include "subjectgrouppage.h"
 
 #include "data/dm.h"
+#include "data/guardedbatch.h"
 #include "data/session.h"
 #include "data/textutil.h"
 #include "widgets/colorbutton.h"
@@ -136,6 +137,12 @@ void SubjectGroupPage::buildPanelState() {
     fields.remember = all;
     panel = new EditPanel(this, {grp_btn_add, grp_btn_upd, grp_btn_del, grp_btn_sure, grp_btn_cls},
                           fields, e_subject_group_name);
+    panel->storedRow = [this] {
+        return dm.storedRows(
+            QStringLiteral(
+                "select * from tavo_dbase..rule_subject_group where subject_group_id='") %
+            q(panel->editKey) % QStringLiteral("'"));
+    };
     // The key and the ident stay closed while a group is edited.
     panel->hooks.editable = [this] {
         for (QLineEdit* key : {e_group_ident, e_subject_group_id}) {
@@ -277,6 +284,8 @@ void SubjectGroupPage::grp_btn_sureClick() {
         addGroup();
         break;
     case EditPanel::Updating:
+        if (panel->changedByOthers([this] { show_group(panel->editKey); }))
+            return;
         updateGroup();
         break;
     case EditPanel::Deleting:
@@ -382,14 +391,14 @@ void SubjectGroupPage::btn_group_downClick() {
 void SubjectGroupPage::group_btn_saveClick() {
     if (refusesMove())
         return;
-    for (int row = 1; row < adg_group->rowCount(); ++row) {
-        dm.runCommand(dm.q_tmp,
-                      QStringLiteral("update tavo_dbase..rule_subject_group  set group_seq='") %
-                          QString::number(row * 10) % QStringLiteral("' where subject_group_id='") %
-                          q(adg_group->cell(1, row)) % QStringLiteral("'"));
-        QThread::msleep(10);
-    }
-    prompt().message(QStringLiteral("存檔成功!!"));
+    // All numbers or none: one batch, so no pause between its statements.
+    GuardedBatch batch;
+    for (int row = 1; row < adg_group->rowCount(); ++row)
+        batch.one(QStringLiteral("update tavo_dbase..rule_subject_group  set group_seq='") %
+                  QString::number(row * 10) % QStringLiteral("' where subject_group_id='") %
+                  q(adg_group->cell(1, row)) % QStringLiteral("'"));
+    prompt().message(batch.run(dm, dm.q_tmp) ? QStringLiteral("存檔成功!!")
+                                             : EditPanel::msg_changed);
     load_group_list();
 }
 

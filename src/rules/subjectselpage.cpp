@@ -219,6 +219,12 @@ void SubjectSelPage::buildPanelState() {
     fields.remember = {e_sel_no, e_subjsel_n, e_subjsel_m, e_subjsel_credit};
     panel = new EditPanel(this, {sel_btn_add, sel_btn_upd, sel_btn_del, sel_btn_sure, sel_btn_cls},
                           fields, e_subjsel_m);
+    panel->storedRow = [this] {
+        return dm.storedRows(
+            QStringLiteral(
+                "select * from tavo_dbase..rule_subject_selmas where subject_selmas_id='") %
+            q(panel->editKey) % QStringLiteral("'"));
+    };
     // A group's program is chosen when it is added and stays while it is changed.
     panel->hooks.editable = [this] {
         cmb_program_sel->setEnabled(panel->mode == EditPanel::Adding);
@@ -483,6 +489,8 @@ bool SubjectSelPage::deleteMemberNow(QListWidgetItem* member) {
                            QStringLiteral("』之科目?")))
         return false;
     deleteStoredMember(entryCode(entry));
+    // The group's own change is no change by another user.
+    panel->rememberStoredRow();
     removeMember(member);
     countMembers();
     return true;
@@ -584,6 +592,7 @@ void SubjectSelPage::sel_btn_updClick() {
     panel->editButtonsStep();
     e_subjsel_n->setFocus();
     panel->rememberStep();
+    panel->rememberStoredRow();
     followCurrentMember();
 }
 
@@ -598,8 +607,12 @@ void SubjectSelPage::sel_btn_delClick() {
 }
 
 void SubjectSelPage::sel_btn_clsClick() {
-    m_dropped.clear();
     panel->cancel({}, [this] { load_subjsel_group(panel->editKey); });
+    closeMemberPanel();
+}
+
+void SubjectSelPage::closeMemberPanel() {
+    m_dropped.clear();
     p_subj_nm->hide();
     grp_subjsel_all->show();
     e_subjnm->clear();
@@ -641,6 +654,10 @@ void SubjectSelPage::sel_btn_sureClick() {
         addGroup(programId, storedN, storedM, leastCredit);
         break;
     case EditPanel::Updating:
+        if (panel->changedByOthers([this] { load_subjsel_group(panel->editKey); })) {
+            closeMemberPanel();
+            return;
+        }
         updateGroup(programId, storedN, storedM, leastCredit);
         break;
     case EditPanel::Deleting:

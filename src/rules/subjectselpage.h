@@ -84,6 +84,8 @@ signals:
     void subjectsChanged(const QString& programId);
 
 private:
+    // Leaves the member list of an update or add: what was dropped is forgotten.
+    void closeMemberPanel();
     void buildPanel();
     void buildPanelState();
     void fillMembers(const QString& sql);

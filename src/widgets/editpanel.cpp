@@ -137,6 +137,25 @@ void EditPanel::startUpdate() {
     editableStep();
     editButtonsStep();
     rememberStep();
+    rememberStoredRow();
+}
+
+void EditPanel::rememberStoredRow() {
+    if (storedRow)
+        m_storedAtStart = storedRow();
+}
+
+bool EditPanel::changedByOthers(const std::function<void()>& showStored) {
+    if (mode != Updating || !storedRow)
+        return false;
+    const ResultSet now = storedRow();
+    if (now.columns == m_storedAtStart.columns && now.rows == m_storedAtStart.rows)
+        return false;
+    finish();
+    if (showStored)
+        showStored();
+    prompt().message(msg_changed);
+    return true;
 }
 
 void EditPanel::startDelete() {

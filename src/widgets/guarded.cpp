@@ -38,6 +38,8 @@ bool runGuarded(const std::function<void()>& handler) {
     try {
         handler();
         return true;
+    } catch (const UnsafeInputError& refusal) {
+        prompt().message(refusal.message());
     } catch (const DbError& error) {
         prompt().error(error.message());
     } catch (const std::exception& error) {

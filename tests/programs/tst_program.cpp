@@ -127,13 +127,7 @@ public:
     }
 
     // The statements sent since the log was last cleared that start with `head`.
-    QStringList sent(const QString& head) {
-        QStringList found;
-        for (const QString& text : fx.dm().statementLog())
-            if (folded(text).startsWith(head))
-                found << folded(text);
-        return found;
-    }
+    QStringList sent(const QString& head) { return sentStartingWith(fx.dm(), head); }
 
     AppFixture& fixture() { return fx; }
 };

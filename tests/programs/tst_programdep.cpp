@@ -101,11 +101,7 @@ public:
 
     // The statements sent since the log was cleared that start with `head`.
     QStringList sent(const QString& head) {
-        QStringList found;
-        for (const QString& text : fx.dm().statementLog())
-            if (folded(text).startsWith(head, Qt::CaseInsensitive))
-                found << folded(text);
-        return found;
+        return sentStartingWith(fx.dm(), head, Qt::CaseInsensitive);
     }
 
     QStringList column(int column) const { return gridColumn(page->adg_college, column); }

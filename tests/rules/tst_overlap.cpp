@@ -106,13 +106,7 @@ public:
         return -1;
     }
 
-    QStringList sent(const QString& head) {
-        QStringList found;
-        for (const QString& text : fx.dm().statementLog())
-            if (folded(text).startsWith(head))
-                found << folded(text);
-        return found;
-    }
+    QStringList sent(const QString& head) { return sentStartingWith(fx.dm(), head); }
 
     // A program of `depyr` (a class of `dep`), made for the test, holding
     // `sysno` when given.

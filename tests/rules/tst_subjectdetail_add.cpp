@@ -85,13 +85,7 @@ public:
         click(page->det_btn_sure);
     }
 
-    QStringList sent(const QString& head) {
-        QStringList found;
-        for (const QString& text : fx.dm().statementLog())
-            if (folded(text).startsWith(head))
-                found << folded(text);
-        return found;
-    }
+    QStringList sent(const QString& head) { return sentStartingWith(fx.dm(), head); }
 
     int count(const QString& where) {
         return fx.scalar(QStringLiteral("select count(*) from tavo_dbase..") + where).toInt();

@@ -42,7 +42,7 @@ public:
     QStringList column(int at) const { return gridColumn(page->adg_bs_det, at); }
     QStringList names() const { return column(2); }
 
-    QStringList sent(const QStringList& heads) { return sentStatements(fx.dm(), heads); }
+    QStringList sent(const QStringList& heads) { return sentStartingWith(fx.dm(), heads); }
     QStringList deletes() {
         return sent({QStringLiteral("delete"), QStringLiteral("BEGIN TRANSACTION")});
     }

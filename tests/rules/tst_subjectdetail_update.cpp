@@ -48,7 +48,7 @@ public:
 
     // The statements that changed rows, blanks folded.
     QStringList writes() {
-        return sentStatements(fx.dm(), {QStringLiteral("update"), QStringLiteral("insert")});
+        return sentStartingWith(fx.dm(), {QStringLiteral("update"), QStringLiteral("insert")});
     }
 
     // The keys of the shown row and of the login, put into an expected text.

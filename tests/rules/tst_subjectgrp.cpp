@@ -90,13 +90,7 @@ public:
         return keys;
     }
 
-    QStringList sent(const QString& head) {
-        QStringList found;
-        for (const QString& text : fx.dm().statementLog())
-            if (folded(text).startsWith(head))
-                found << folded(text);
-        return found;
-    }
+    QStringList sent(const QString& head) { return sentStartingWith(fx.dm(), head); }
 
     bool onSheet() { return isTabShown(page) && fx.window().desg_bs_page->currentWidget() == page; }
 };

@@ -50,15 +50,4 @@ void showSubject(AppFixture& fx, SubjectDetailPage* page, const QString& program
     fx.dm().clearStatementLog();
 }
 
-QStringList sentStatements(TDM& dm, const QStringList& heads) {
-    QStringList found;
-    for (const QString& text : dm.statementLog()) {
-        const QString sql = folded(text);
-        for (const QString& head : heads)
-            if (sql.startsWith(head))
-                found << sql;
-    }
-    return found;
-}
-
 } // namespace kegui::test

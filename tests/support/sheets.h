@@ -10,7 +10,6 @@ class QListWidget;
 namespace kegui {
 class StringGrid;
 class SubjectDetailPage;
-class TDM;
 } // namespace kegui
 
 namespace kegui::test {
@@ -34,8 +33,5 @@ QStringList itemTexts(const QListWidget* list);
 // named `name`, then starts the prompt and the statement log afresh.
 void showSubject(AppFixture& fx, SubjectDetailPage* page, const QString& programId,
                  const QString& name);
-
-// The statements sent that start with one of `heads`, blanks folded.
-QStringList sentStatements(TDM& dm, const QStringList& heads);
 
 } // namespace kegui::test

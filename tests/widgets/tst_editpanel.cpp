@@ -94,6 +94,9 @@ private slots:
         QFETCH(QString, found);
         QFETCH(int, mode);
         AppFixture fx;
+        // 修改 reads the row it starts from.
+        QVERIFY(fx.loginAsAdmin());
+        fx.prompt().clear();
         EditPanel* panel = panelOf(fx.window(), prefix);
         panel->found = found;
         click(button(fx, prefix, "upd"));
