@@ -251,7 +251,7 @@ void ProgramSelPage::btn_prgsel_saveClick() {
     e_program_nm->setText(number_to_chinese(wholeNumber(e_prgsel_n->text())) %
                           QStringLiteral("選") %
                           number_to_chinese(wholeNumber(e_prgsel_m->text())));
-    emit programsChanged();
+    emitChained(this, &ProgramSelPage::programsChanged);
 }
 
 void ProgramSelPage::updateGroup() {

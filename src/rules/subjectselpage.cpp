@@ -670,7 +670,7 @@ void SubjectSelPage::sel_btn_sureClick() {
     panel->finish();
     p_subj_nm->hide();
     grp_subjsel_all->show();
-    emit subjectsChanged(programId);
+    emitChained(this, &SubjectSelPage::subjectsChanged, programId);
 }
 
 void SubjectSelPage::addGroup(const QString& programId, const QString& n, const QString& m,
