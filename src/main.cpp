@@ -18,9 +18,10 @@ namespace {
 
 struct Options {
     QCommandLineParser parser;
-    const QCommandLineOption backend{QStringLiteral("backend"),
-                                     QStringLiteral("Where the data lives: embedded or odbc."),
-                                     QStringLiteral("kind")};
+    const QCommandLineOption backend{
+        QStringLiteral("backend"),
+        QStringLiteral("Where the data lives: embedded, odbc or remote (a kegui-server)."),
+        QStringLiteral("kind")};
     const QCommandLineOption database{
         QStringLiteral("database"),
         QStringLiteral("Folder of the embedded database (created with demo data if empty)."),

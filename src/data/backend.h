@@ -4,6 +4,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace kegui {
 
@@ -16,6 +18,13 @@ struct ConnectionSettings {
     QString applicationVersion = QStringLiteral("1.0.1.17");
     QString userName;
     QString password;
+};
+
+// What several queries sent together returned: the result of each that ran,
+// in order, and the error of the one that failed (none after it ran).
+struct BatchResult {
+    QList<ResultSet> sets;
+    std::optional<QString> error;
 };
 
 // Where rows live. A backend is opened without blocking: the server's verdict
@@ -34,6 +43,9 @@ public:
     virtual bool isConnected() const = 0;
     virtual ResultSet query(const QString& tsql) = 0;
     virtual void command(const QString& tsql) = 0;
+    // Runs the queries in order, as query() would one by one, but in one
+    // round trip where the backend has trips; stops at the first that fails.
+    virtual BatchResult queryMany(const QStringList& texts);
 
 signals:
     void loginAttempt(bool verified);

@@ -45,6 +45,41 @@ void TDM::runQuery(Dataset& dataset, const QString& text) {
     dataset.scrolled();
 }
 
+void TDM::runQueries(const QList<Query>& queries) {
+    if (queries.isEmpty())
+        return;
+    QStringList texts;
+    for (const Query& query : queries)
+        texts << query.text;
+    busy(true);
+    BatchResult batch;
+    try {
+        batch = m_backend->queryMany(texts);
+    } catch (...) {
+        busy(false);
+        m_log.append(texts.first());
+        queries.first().dataset->reset(texts.first());
+        throw;
+    }
+    busy(false);
+    // The log holds what ran, as it would had the queries gone one by one.
+    const qsizetype ran = std::min(queries.size(), batch.sets.size() + (batch.error ? 1 : 0));
+    m_log.append(texts.mid(0, ran));
+    for (qsizetype i = 0; i < batch.sets.size() && i < queries.size(); ++i) {
+        Dataset& dataset = *queries[i].dataset;
+        dataset.reset(texts[i]);
+        dataset.m_result = std::move(batch.sets[i]);
+        dataset.scrolled();
+        if (queries[i].read)
+            queries[i].read();
+    }
+    if (batch.error) {
+        if (batch.sets.size() < queries.size())
+            queries[batch.sets.size()].dataset->reset(texts[batch.sets.size()]);
+        throw DbError(*batch.error);
+    }
+}
+
 void TDM::runCommand(Dataset& dataset, const QString& text) {
     refuseControlCharacters(text);
     dataset.reset(text);

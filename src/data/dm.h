@@ -29,6 +29,18 @@ public:
     // Sends `text` as a command; the dataset keeps no rows.
     void runCommand(Dataset& dataset, const QString& text);
 
+    // A query, the dataset its rows go to and what reads them there.
+    struct Query {
+        Dataset* dataset;
+        QString text;
+        std::function<void()> read;
+    };
+    // Sends the queries together (one round trip to a server), then fills
+    // each dataset in turn and runs its read, as runQuery one after another
+    // would. A query that fails raises its error after the reads of the ones
+    // before it; the ones after it do not run.
+    void runQueries(const QList<Query>& queries);
+
     // Every statement text sent, in order. The login credentials never appear.
     const QStringList& statementLog() const { return m_log; }
     void clearStatementLog() { m_log.clear(); }

@@ -26,7 +26,8 @@ public:
     void command(const QString& tsql) override;
 
     // The site's connection string with UID and PWD of the login added, each
-    // value braced so that it cannot add attributes of its own.
+    // value braced so that it cannot add attributes of its own; unchanged
+    // without a user.
     static QString connectionText(QString site, const QString& user, const QString& password);
 
 private:

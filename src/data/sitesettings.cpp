@@ -18,6 +18,8 @@ SiteSettings SiteSettings::load() {
     site.databaseDir = file.value(QStringLiteral("database_dir"), defaultDatabaseDir()).toString();
     site.odbcConnectionString = file.value(QStringLiteral("odbc_connection")).toString();
     site.serverAddress = file.value(QStringLiteral("server_address")).toString();
+    site.serverPort = quint16(file.value(QStringLiteral("server_port"), site.serverPort).toUInt());
+    site.serverCa = file.value(QStringLiteral("server_ca")).toString();
     site.encryptionKey = file.value(QStringLiteral("encryption_key")).toString();
     site.socketUser = file.value(QStringLiteral("socket_user")).toString();
     site.socketPassword = file.value(QStringLiteral("socket_password")).toString();

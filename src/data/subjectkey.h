@@ -18,6 +18,8 @@ struct SubjectKey {
     // The key of the row `rows` stands on, from its rule_year, dep_id,
     // depyr_code, program_id and subject_sysno.
     static SubjectKey at(const Dataset& rows);
+
+    bool operator==(const SubjectKey&) const = default;
 };
 
 } // namespace kegui

@@ -154,8 +154,9 @@ void LoginPage::ColorButton9Click() {
 
     ConnectionSettings& connection = dm.dcom1();
     connection.applicationVersion = Session::app_version;
-    connection.serverAddress = SiteSettings::load().serverAddress;
-    connection.port = 443;
+    const SiteSettings site = SiteSettings::load();
+    connection.serverAddress = site.serverAddress;
+    connection.port = site.serverPort; // 443 unless the site moved its server
     connection.applicationName = QStringLiteral("雲杉台_asta");
     window()->setWindowTitle(QStringLiteral("[正式版]雲杉台_asta"));
 

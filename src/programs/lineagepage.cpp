@@ -125,9 +125,7 @@ void LineagePage::btn_dnaClick() {
 
     CmdDna->clear();
     CmdDna->setEditText(QString());
-    adg_dna->clearCells();
-    adg_dna->setRowCount(rows.recordCount() + 1);
-    adg_dna->setHeaders(lineageHeaders());
+    adg_dna->reset(rows.recordCount(), lineageHeaders());
 
     static const char* const columns[] = {"rule_year",    "dep_name",       "program_id",
                                           "program_name", "program_credit", "program_dna",

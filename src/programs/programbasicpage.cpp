@@ -277,14 +277,13 @@ void ProgramBasicPage::load_program_list() {
     dm.runQuery(dm.q_program, programListSql(nullptr));
     Dataset& rows = dm.q_program;
 
-    adg_program->clearCells();
-    adg_program->setRowCount(rows.recordCount() + 1);
-    adg_program->setHeaders({QStringLiteral("學程序號"), QStringLiteral("學程代碼"),
-                             QStringLiteral("學程類別"), QStringLiteral("學程名稱"),
-                             QStringLiteral("學程英文名稱"), QStringLiteral("學分數"),
-                             QStringLiteral("必選修"), QStringLiteral("學程選修N選M"),
-                             QStringLiteral("學程重要相關規定"), QStringLiteral("學程備註"),
-                             QStringLiteral("院系學程")});
+    adg_program->reset(rows.recordCount(),
+                       {QStringLiteral("學程序號"), QStringLiteral("學程代碼"),
+                        QStringLiteral("學程類別"), QStringLiteral("學程名稱"),
+                        QStringLiteral("學程英文名稱"), QStringLiteral("學分數"),
+                        QStringLiteral("必選修"), QStringLiteral("學程選修N選M"),
+                        QStringLiteral("學程重要相關規定"), QStringLiteral("學程備註"),
+                        QStringLiteral("院系學程")});
 
     // The other pages' program choosers empty now and fill once the list is read.
     emit programChoicesChanged({});

@@ -285,12 +285,11 @@ QString ProgramDepPage::collegeUseSql(const QString* ident) const {
 void ProgramDepPage::load_college_use_list() {
     dm.runQuery(dm.q_tmp, collegeUseSql(nullptr));
     Dataset& rows = dm.q_tmp;
-    adg_college->clearCells();
-    adg_college->setRowCount(rows.recordCount() + 1);
-    adg_college->setHeaders({QStringLiteral("序號"), QStringLiteral("學程代碼"),
-                             QStringLiteral("學程名稱"), QStringLiteral("適用系所"),
-                             QStringLiteral("班別"), QStringLiteral("學程學分"),
-                             QStringLiteral("系所碼"), QStringLiteral("適用班別碼")});
+    adg_college->reset(rows.recordCount(),
+                       {QStringLiteral("序號"), QStringLiteral("學程代碼"),
+                        QStringLiteral("學程名稱"), QStringLiteral("適用系所"),
+                        QStringLiteral("班別"), QStringLiteral("學程學分"),
+                        QStringLiteral("系所碼"), QStringLiteral("適用班別碼")});
     static const char* const columns[] = {"ident",      "program_id", "program_name",
                                           "short_name", "dep_name",   "program_credit",
                                           "class_id",   "depyr_code"};

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "data/dm.h"
 #include "data/subjectkey.h"
 #include "widgets/page.h"
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -180,8 +182,25 @@ private:
     // The statements of load_subject_details and load_subject_row differ in
     // the use join, the filter and the order.
     QString detailSql(bool oneRow, const QString& key) const;
+    QString lastRelationSql(const QString& programId) const;
     void paintGrid();
     void closingSteps();
+
+    // Fills the grid from q_bs_det; the describers of all rows travel
+    // together, followed by `after`.
+    void fillGrid(QList<TDM::Query> after = {});
+    // Queues the three describers of a subject; their texts land in `texts`
+    // (prerequisites, groups, required departments) as each is read.
+    void queueDescribers(QList<TDM::Query>& batch, const SubjectKey& key, QStringList& texts);
+    // The grid row (of q_bs_det) with the relation ident, if it is there.
+    std::optional<SubjectKey> gridRow(const QString& relIdent) const;
+    // The describers' statements and what reads their rows from q_tmp1.
+    QString preSubjectsSql(const SubjectKey& key) const;
+    QString subjectUseSql(const SubjectKey& key) const;
+    QString subjectGroupsSql(const SubjectKey& key) const;
+    QString readPreSubjects();
+    QString readSubjectUse();
+    QString readSubjectGroups();
 
     // The add branch of the confirm and its parts.
     bool checkFields();

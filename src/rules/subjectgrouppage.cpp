@@ -183,10 +183,9 @@ void SubjectGroupPage::load_group_list() {
                 QStringLiteral("select *   from  tavo_dbase..rule_subject_group  where ") %
                     unitCondition() % QStringLiteral(" order by group_seq"));
     Dataset& rows = dm.q_group;
-    adg_group->clearCells();
-    adg_group->setRowCount(rows.recordCount() + 1);
-    adg_group->setHeaders({QStringLiteral("課群/學群序號"), QStringLiteral("課群/學群代碼"),
-                           QStringLiteral("課群/學群名稱"), QStringLiteral("課群/學群英文")});
+    adg_group->reset(rows.recordCount(),
+                     {QStringLiteral("課群/學群序號"), QStringLiteral("課群/學群代碼"),
+                      QStringLiteral("課群/學群名稱"), QStringLiteral("課群/學群英文")});
     rows.first();
     for (int row = 1; row <= rows.recordCount(); ++row, rows.next()) {
         adg_group->setCell(0, row, rows.fieldText(QStringLiteral("group_seq")));

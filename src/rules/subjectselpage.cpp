@@ -248,11 +248,9 @@ void SubjectSelPage::load_subjsel_list() {
                     q(session.cur_depyr_code) %
                     QStringLiteral("' order by b.program_seq,subject_selmas_id"));
     Dataset& rows = dm.q_subjsel;
-    adg_subjsel->clearCells();
-    adg_subjsel->setRowCount(rows.recordCount() + 1);
-    adg_subjsel->setHeaders({QStringLiteral("學程名稱"), QStringLiteral("科目n選m"),
-                             QStringLiteral("至少需修習學分"), QStringLiteral("系統碼"),
-                             QStringLiteral("學程代碼")});
+    adg_subjsel->reset(rows.recordCount(), {QStringLiteral("學程名稱"), QStringLiteral("科目n選m"),
+                                            QStringLiteral("至少需修習學分"),
+                                            QStringLiteral("系統碼"), QStringLiteral("學程代碼")});
     rows.first();
     for (int row = 1; row <= rows.recordCount(); ++row, rows.next()) {
         adg_subjsel->setCell(0, row, rows.fieldText(QStringLiteral("program_name")));

@@ -53,11 +53,15 @@ void StringGrid::clearCells() {
                 entry->setText(QString());
 }
 
+void StringGrid::reset(int dataRows, const QStringList& headers) {
+    clearCells();
+    setRowCount(dataRows + 1);
+    setHeaders(headers);
+}
+
 void StringGrid::fill(Dataset& rows, const QStringList& headers,
                       const std::function<QStringList()>& cellsOfRow) {
-    clearCells();
-    setRowCount(rows.recordCount() + 1);
-    setHeaders(headers);
+    reset(rows.recordCount(), headers);
     rows.first();
     for (int row = 1; row <= rows.recordCount(); ++row, rows.next()) {
         const QStringList cells = cellsOfRow();

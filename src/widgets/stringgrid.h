@@ -20,6 +20,9 @@ public:
     void setHeaders(const QStringList& headers);
     // Empties every cell, the header row included; the row count stays.
     void clearCells();
+    // Empties the grid and makes it a header row of `headers` above
+    // `dataRows` empty rows.
+    void reset(int dataRows, const QStringList& headers);
     // Refills the grid from all rows of `rows`: empties it, makes one grid row
     // per data row below the header row, writes `headers`, then, with `rows`
     // standing on each row in turn, writes the texts `cellsOfRow` gives from

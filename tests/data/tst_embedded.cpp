@@ -249,7 +249,9 @@ private slots:
                               << QStringLiteral("kegui::OdbcBackend");
         QTest::newRow("odbc without connection")
             << QStringLiteral("odbc") << QString() << QString() << QString();
-        QTest::newRow("unknown") << QStringLiteral("remote") << QString() << QString() << QString();
+        QTest::newRow("remote") << QStringLiteral("remote") << QString() << QString()
+                                << QStringLiteral("kegui::RemoteBackend");
+        QTest::newRow("unknown") << QStringLiteral("ftp") << QString() << QString() << QString();
     }
     void siteSettingsChooseTheBackend() {
         QFETCH(QString, backend);
