@@ -3,11 +3,11 @@
 // against the batched form (the describers of all rows in one request).
 // The batched form should be at least ten times faster; both must show the
 // same grid, which the run checks and reports.
-#include "app/stringgrid.h"
 #include "data/remotebackend.h"
 #include "rules/subjectdetailpage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 

@@ -1,11 +1,12 @@
 #include "app/application.h"
 #include "app/mainwindow.h"
-#include "app/prompt.h"
 #include "data/backendfactory.h"
 #include "data/dberror.h"
 #include "data/dm.h"
 #include "data/embeddeddb.h"
 #include "rules/addsubjectdialog.h"
+#include "rules/subjectdetailpage.h"
+#include "widgets/prompt.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -96,7 +97,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     kegui::Tf_rule_bs window(*dm);
-    kegui::TForm1 form1(window); // hidden until a subject needs it
+    // Hidden until a subject needs it.
+    kegui::TForm1 form1(*dm, window.session(), *window.subjectDetailPage, &window);
     window.show();
     if (!demoAccounts.isEmpty())
         QTimer::singleShot(0, &window, [demoAccounts] { kegui::prompt().info(demoAccounts); });

@@ -4,9 +4,7 @@
 // turns to 科目明細維護, chooses a program and writes the window, at its own
 // size, as a PNG.
 #include "app/application.h"
-#include "app/guarded.h"
 #include "app/mainwindow.h"
-#include "app/prompt.h"
 #include "data/backendfactory.h"
 #include "data/dberror.h"
 #include "data/dm.h"
@@ -17,6 +15,8 @@
 #include "login/loginpage.h"
 #include "login/tnodedata.h"
 #include "rules/subjectdetailpage.h"
+#include "widgets/guarded.h"
+#include "widgets/prompt.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,23 +1,20 @@
 #include "loginpage.h"
 
-#include "app/colorbutton.h"
-#include "app/guarded.h"
-#include "app/mainwindow.h"
-#include "app/prompt.h"
 #include "captcha.h"
-#include "contextpanel.h"
 #include "data/dberror.h"
 #include "data/dm.h"
+#include "data/session.h"
 #include "data/sitesettings.h"
 #include "data/textutil.h"
+#include "widgets/colorbutton.h"
+#include "widgets/guarded.h"
+#include "widgets/prompt.h"
 
-#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
-#include <QSignalBlocker>
 
 namespace kegui {
 namespace {
@@ -46,8 +43,8 @@ QLineEdit* newEdit(const QString& name, QWidget* parent) {
 
 } // namespace
 
-LoginPage::LoginPage(Tf_rule_bs& window)
-    : Page(window, QStringLiteral("Tab_login")) {
+LoginPage::LoginPage(TDM& dm, Session& session)
+    : Page(dm, session, QStringLiteral("Tab_login")) {
     // A framed box centred on the page.
     auto* page = new QGridLayout(this);
     auto* box = new QFrame(this);
@@ -116,16 +113,6 @@ void LoginPage::queryConfig(const QString& itemName) {
         throw DbError(QStringLiteral("TAVO_DBASE..SUBJSELE_CONFIG has no item '%1'").arg(itemName));
 }
 
-void LoginPage::fillRuleYears() {
-    // Filled by the program: the year change handler must not rebuild the tree.
-    QComboBox* years = window.contextPanel->e_rule_year;
-    const QSignalBlocker quiet(years);
-    years->clear();
-    for (int year = session.plan_year; year >= 96; --year)
-        years->addItem(QString::number(year));
-    years->setCurrentIndex(years->count() > 0 ? 0 : -1);
-}
-
 void LoginPage::forgetSecrets() {
     e_pwd->clear();
     edVerifyCode->clear();
@@ -171,7 +158,7 @@ void LoginPage::ColorButton9Click() {
     connection.serverAddress = site.serverAddress;
     connection.port = site.serverPort; // 443 unless the site moved its server
     connection.applicationName = QStringLiteral("雲杉台_asta");
-    window.setWindowTitle(QStringLiteral("[正式版]雲杉台_asta"));
+    window()->setWindowTitle(QStringLiteral("[正式版]雲杉台_asta"));
 
     if (e_account->text().isEmpty()) {
         prompt().message(QStringLiteral("請填寫『帳號』"));
@@ -198,7 +185,7 @@ void LoginPage::ColorButton9Click() {
 
     queryConfig(QStringLiteral("學程課規規劃學年"));
     session.plan_year = int(dm.q_tmp.fieldInt(QStringLiteral("ITEM_VALUE")));
-    fillRuleYears();
+    emit planYearRead();
     session.plan_year_ad = session.plan_year + 1911;
 
     dm.runQuery(dm.q_tmp, QStringLiteral("SELECT ident,account,u_id,p_status,p_cname FROM "
@@ -241,13 +228,12 @@ void LoginPage::ColorButton9Click() {
     session.plan_control = trim_spaces(dm.q_tmp.fieldText(QStringLiteral("ITEM_VALUE")));
 
     secrets.admitted = true;
-    Tf_rule_bs::setTabShown(this, false);
-    window.p_get->show();
-    window.contextPanel->show();
+    setTabShown(this, false);
+    emit loggedIn();
 }
 
 void LoginPage::ColorButton10Click() {
-    window.close();
+    window()->close();
 }
 
 void LoginPage::tbNewCaptcharClick() {

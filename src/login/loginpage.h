@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/page.h"
+#include "widgets/page.h"
 
 class QLabel;
 class QLineEdit;
@@ -14,7 +14,7 @@ class Captcha;
 class LoginPage : public Page {
     Q_OBJECT
 public:
-    explicit LoginPage(Tf_rule_bs& window);
+    LoginPage(TDM& dm, Session& session);
 
     QLabel* Label11 = nullptr;
     QLineEdit* e_account = nullptr;
@@ -37,9 +37,14 @@ public:
     // Draw a new picture code.
     void tbNewCaptcharClick();
 
+signals:
+    // The planning year is known: the rule years can be offered.
+    void planYearRead();
+    // The login went through: the year, the tree and the unit strip come up.
+    void loggedIn();
+
 private:
     void queryConfig(const QString& itemName);
-    void fillRuleYears();
 };
 
 } // namespace kegui

@@ -1,20 +1,16 @@
 #include "programbasicpage.h"
 
-#include "app/colorbutton.h"
-#include "app/entrytext.h"
-#include "app/guarded.h"
-#include "app/mainwindow.h"
-#include "app/prompt.h"
-#include "app/stringgrid.h"
 #include "data/dberror.h"
 #include "data/dm.h"
 #include "data/guardedbatch.h"
 #include "data/session.h"
 #include "data/textutil.h"
-#include "login/editpanel.h"
-#include "reports/reportpage.h"
-#include "rules/subjectdetailpage.h"
-#include "rules/subjectselpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/entrytext.h"
+#include "widgets/guarded.h"
+#include "widgets/prompt.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -55,8 +51,8 @@ template <typename Field> Field* field(const char* name, QWidget* parent) {
 
 } // namespace
 
-ProgramBasicPage::ProgramBasicPage(Tf_rule_bs& window)
-    : Page(window, QStringLiteral("tab_prg")) {
+ProgramBasicPage::ProgramBasicPage(TDM& dm, Session& session)
+    : Page(dm, session, QStringLiteral("tab_prg")) {
     buildPanel();
     buildPanelState();
 }
@@ -218,13 +214,7 @@ void ProgramBasicPage::buildPanelState() {
             q(panel->editKey) % QStringLiteral("'"));
     };
     // The clear step also empties the subject panel's three choosers.
-    panel->hooks.clear = [this] {
-        if (SubjectDetailPage* details = window.subjectDetailPage) {
-            details->e_subject_level->setCurrentIndex(-1);
-            details->e_subject_seme->setCurrentIndex(-1);
-            details->e_subject_must->setCurrentIndex(-1);
-        }
-    };
+    panel->hooks.clear = [this] { emit panelCleared(); };
     panel->finish();
 }
 
@@ -287,28 +277,17 @@ void ProgramBasicPage::load_program_list() {
     dm.runQuery(dm.q_program, programListSql(nullptr));
     Dataset& rows = dm.q_program;
 
-    adg_program->clearCells();
-    adg_program->setRowCount(rows.recordCount() + 1);
-    adg_program->setHeaders({QStringLiteral("學程序號"), QStringLiteral("學程代碼"),
-                             QStringLiteral("學程類別"), QStringLiteral("學程名稱"),
-                             QStringLiteral("學程英文名稱"), QStringLiteral("學分數"),
-                             QStringLiteral("必選修"), QStringLiteral("學程選修N選M"),
-                             QStringLiteral("學程重要相關規定"), QStringLiteral("學程備註"),
-                             QStringLiteral("院系學程")});
+    adg_program->reset(rows.recordCount(),
+                       {QStringLiteral("學程序號"), QStringLiteral("學程代碼"),
+                        QStringLiteral("學程類別"), QStringLiteral("學程名稱"),
+                        QStringLiteral("學程英文名稱"), QStringLiteral("學分數"),
+                        QStringLiteral("必選修"), QStringLiteral("學程選修N選M"),
+                        QStringLiteral("學程重要相關規定"), QStringLiteral("學程備註"),
+                        QStringLiteral("院系學程")});
 
-    QList<QComboBox*> choosers;
-    if (SubjectDetailPage* details = window.subjectDetailPage)
-        choosers << details->cmb_program_id << details->cmb_desg_program;
-    if (SubjectSelPage* groups = window.subjectSelPage)
-        choosers << groups->cmb_program_sel;
-    if (ReportPage* reports = window.reportPage)
-        choosers << reports->cmb_bs_prt;
-    for (QComboBox* chooser : std::as_const(choosers))
-        chooser->clear();
-    if (SubjectDetailPage* details = window.subjectDetailPage) {
-        details->adg_bs_det->clearCells();
-        details->adg_bs_det->setRowCount(2);
-    }
+    // The other pages' program choosers empty now and fill once the list is read.
+    emit programChoicesChanged({});
+    QStringList choices;
 
     rows.first();
     for (int row = 1; row <= rows.recordCount(); ++row, rows.next()) {
@@ -331,18 +310,39 @@ void ProgramBasicPage::load_program_list() {
         adg_program->setCell(9, row, rows.fieldText(QStringLiteral("program_note")));
         adg_program->setCell(10, row, rows.fieldText(QStringLiteral("unit_level")));
 
-        const QString item =
-            programId % QStringLiteral(":") % rows.fieldText(QStringLiteral("program_name"));
-        for (QComboBox* chooser : std::as_const(choosers))
-            chooser->addItem(item);
+        choices << programId % QStringLiteral(":") % rows.fieldText(QStringLiteral("program_name"));
     }
-    // The first item added becomes current by itself; no program is chosen
-    // until the user chooses one.
-    for (QComboBox* chooser : std::as_const(choosers)) {
-        chooser->setCurrentIndex(-1);
-        chooser->setEditText(QString());
-    }
+    emit programChoicesChanged(choices);
     adg_program->fitColumns();
+}
+
+void ProgramBasicPage::loadProgramTypes() {
+    const int year = session.cur_rule_year.toInt();
+    QString list = QStringLiteral("'1','2','3'");
+    if (session.cur_unit_kind == QStringLiteral("院")) {
+        if (year >= 110)
+            list = QStringLiteral("'1','3','4'");
+        else if (year >= 106)
+            list = QStringLiteral("'1','4'");
+        else
+            list = QStringLiteral("'1','3'");
+    }
+    dm.runQuery(dm.q_tmp, QStringLiteral("select * from tavo_dbase..rule_program_type  where "
+                                         "program_type_id in (") +
+                              list + QStringLiteral(") order by program_type_id"));
+    e_program_type_id->clear();
+    for (dm.q_tmp.first(); !dm.q_tmp.eof(); dm.q_tmp.next())
+        e_program_type_id->addItem(dm.q_tmp.fieldText(QStringLiteral("program_type_id")) +
+                                   QLatin1Char(':') +
+                                   dm.q_tmp.fieldText(QStringLiteral("program_type_name")));
+    e_program_type_id->setCurrentIndex(-1); // the program shown chooses its type
+}
+
+void ProgramBasicPage::fetchPrograms() {
+    load_program_list();
+    clearPanel();
+    query_newest_program();
+    show_program(dm.q_aprogram.fieldText(QStringLiteral("str_program_id")));
 }
 
 void ProgramBasicPage::query_newest_program() {

@@ -1,14 +1,13 @@
 // What fills the subject-detail sheet: the program chooser, the grid of a
 // program's subjects, one row in the panel and the three describers.
-#include "app/colorbutton.h"
-#include "app/mainwindow.h"
-#include "app/prompt.h"
-#include "app/stringgrid.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
-#include "login/editpanel.h"
 #include "rules/subjectdetailpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/prompt.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -115,14 +114,12 @@ void SubjectDetailPage::load_subject_details(const QString& programId) {
 
 void SubjectDetailPage::fillGrid(QList<TDM::Query> after) {
     Dataset& rows = dm.q_bs_det;
-    adg_bs_det->clearCells();
-    adg_bs_det->setRowCount(rows.recordCount() + 1);
-    adg_bs_det->setHeaders(gridHeaders);
+    adg_bs_det->reset(rows.recordCount(), gridHeaders);
 
     // Each row's cells wait for its three describers, which travel together
     // for all rows; the grid's rows stay in q_bs_det.
     struct Row {
-        RowKey key;
+        SubjectKey key;
         QStringList cells;
         QStringList described;
     };
@@ -130,11 +127,7 @@ void SubjectDetailPage::fillGrid(QList<TDM::Query> after) {
     grid.reserve(rows.recordCount());
     rows.first();
     for (int row = 1; row <= rows.recordCount(); ++row, rows.next()) {
-        const RowKey key{rows.fieldText(QStringLiteral("rule_year")),
-                         rows.fieldText(QStringLiteral("dep_id")),
-                         rows.fieldText(QStringLiteral("depyr_code")),
-                         rows.fieldText(QStringLiteral("program_id")),
-                         rows.fieldText(QStringLiteral("subject_sysno"))};
+        const SubjectKey key = SubjectKey::at(rows);
         grid.append({key,
                      {rows.fieldText(QStringLiteral("subject_seq")),
                       rows.fieldText(QStringLiteral("subject_id")),
@@ -145,10 +138,10 @@ void SubjectDetailPage::fillGrid(QList<TDM::Query> after) {
                       rows.fieldText(QStringLiteral("subject_seme")),
                       rows.fieldText(QStringLiteral("subject_must_sele")), choiceText(rows),
                       // 9 to 11: the describers
-                      QString(), QString(), QString(), key.program,
+                      QString(), QString(), QString(), key.program_id,
                       rows.fieldText(QStringLiteral("subject_note")),
                       rows.fieldText(QStringLiteral("rel_ident")),
-                      rows.fieldText(QStringLiteral("subj_ident")), key.sysno,
+                      rows.fieldText(QStringLiteral("subj_ident")), key.subject_sysno,
                       rows.fieldText(QStringLiteral("subject_eptype"))},
                      {}});
     }
@@ -177,7 +170,7 @@ void SubjectDetailPage::fillGrid(QList<TDM::Query> after) {
     adg_bs_det->fitColumns();
 }
 
-void SubjectDetailPage::queueDescribers(QList<TDM::Query>& batch, const RowKey& key,
+void SubjectDetailPage::queueDescribers(QList<TDM::Query>& batch, const SubjectKey& key,
                                         QStringList& texts) {
     texts.clear();
     batch.append({&dm.q_tmp1, preSubjectsSql(key), [this, &texts] { texts << readPreSubjects(); }});
@@ -186,7 +179,7 @@ void SubjectDetailPage::queueDescribers(QList<TDM::Query>& batch, const RowKey& 
     batch.append({&dm.q_tmp1, subjectUseSql(key), [this, &texts] { texts << readSubjectUse(); }});
 }
 
-std::optional<SubjectDetailPage::RowKey> SubjectDetailPage::gridRow(const QString& relIdent) const {
+std::optional<SubjectKey> SubjectDetailPage::gridRow(const QString& relIdent) const {
     const ResultSet& rows = dm.q_bs_det.result();
     const int ident = rows.columnIndex(QStringLiteral("rel_ident"));
     if (ident < 0 || relIdent.isEmpty())
@@ -196,8 +189,8 @@ std::optional<SubjectDetailPage::RowKey> SubjectDetailPage::gridRow(const QStrin
     };
     for (const QVariantList& row : rows.rows)
         if (row.value(ident).toString() == relIdent)
-            return RowKey{text(row, "rule_year"), text(row, "dep_id"), text(row, "depyr_code"),
-                          text(row, "program_id"), text(row, "subject_sysno")};
+            return SubjectKey{text(row, "rule_year"), text(row, "dep_id"), text(row, "depyr_code"),
+                              text(row, "program_id"), text(row, "subject_sysno")};
     return std::nullopt;
 }
 
@@ -230,7 +223,7 @@ void SubjectDetailPage::load_subject_row(const QString& relIdent) {
     // When the grid shows the row, its describers go with it in one request;
     // should the row turn out to be another program's or subject's, they are
     // asked again for the right one.
-    const std::optional<RowKey> guess = gridRow(relIdent);
+    const std::optional<SubjectKey> guess = gridRow(relIdent);
     QStringList described;
     QList<TDM::Query> batch{{&dm.q_abs_det, detailSql(true, relIdent), {}}};
     if (guess)
@@ -243,15 +236,11 @@ void SubjectDetailPage::load_subject_row(const QString& relIdent) {
         return;
     }
     row.first();
-    const QString year = row.fieldText(QStringLiteral("rule_year"));
-    const QString dep = row.fieldText(QStringLiteral("dep_id"));
-    const QString depyr = row.fieldText(QStringLiteral("depyr_code"));
-    const QString program = row.fieldText(QStringLiteral("program_id"));
-    const QString sysno = row.fieldText(QStringLiteral("subject_sysno"));
+    const SubjectKey key = SubjectKey::at(row);
     const QString unitLevel = row.fieldText(QStringLiteral("unit_level"));
     e_rel_ident->setText(row.fieldText(QStringLiteral("rel_ident")));
     e_subj_ident->setText(row.fieldText(QStringLiteral("subj_ident")));
-    e_subject_sysno->setText(sysno);
+    e_subject_sysno->setText(key.subject_sysno);
     e_subject_id->setText(row.fieldText(QStringLiteral("subject_id")));
     e_subject_name->setText(row.fieldText(QStringLiteral("subject_name")));
     e_subject_engname->setText(row.fieldText(QStringLiteral("subject_engname")));
@@ -264,9 +253,7 @@ void SubjectDetailPage::load_subject_row(const QString& relIdent) {
     e_subjsel_nm->setText(choiceText(row));
     const QString note = row.fieldText(QStringLiteral("subject_note"));
     // The describers reuse q_tmp1 only; the row stays in q_abs_det for callers.
-    const RowKey key{year, dep, depyr, program, sysno};
-    if (!guess || guess->year != year || guess->dep != dep || guess->depyr != depyr ||
-        guess->program != program || guess->sysno != sysno) {
+    if (guess != key) {
         batch.clear();
         queueDescribers(batch, key, described);
         dm.runQueries(batch);
@@ -281,16 +268,14 @@ void SubjectDetailPage::load_subject_row(const QString& relIdent) {
     panel->finish();
 }
 
-QString SubjectDetailPage::describe_pre_subjects(const QString& ruleYear, const QString& depId,
-                                                 const QString& depyrCode, const QString& programId,
-                                                 const QString& subjectSysno) {
+QString SubjectDetailPage::describe_pre_subjects(const SubjectKey& key) {
     list_pre_subj2->clear();
     list_pre_subj3->clear();
-    dm.runQuery(dm.q_tmp1, preSubjectsSql({ruleYear, depId, depyrCode, programId, subjectSysno}));
+    dm.runQuery(dm.q_tmp1, preSubjectsSql(key));
     return readPreSubjects();
 }
 
-QString SubjectDetailPage::preSubjectsSql(const RowKey& key) const {
+QString SubjectDetailPage::preSubjectsSql(const SubjectKey& key) const {
     return QStringLiteral(
                "select b.rule_year, a.dep_id, f.depyr_code,e.short_name, b.program_type_id, "
                "a.program_id, b.program_name , a.program_credit, b.general_id , b.program_seq, "
@@ -321,10 +306,10 @@ QString SubjectDetailPage::preSubjectsSql(const RowKey& key) const {
                "c.dep_id=f.dep_id and c.depyr_code=f.depyr_code and c.program_id=f.program_id and "
                "c.subject_sysno=f.subject_sysno where f.pre_subject_name is not null AND "
                "a.rule_year='") %
-           q(key.year) % QStringLiteral("' and a.dep_id='") % q(key.dep) %
-           QStringLiteral("' and a.depyr_code='") % q(key.depyr) %
-           QStringLiteral("' and a.program_id='") % q(key.program) %
-           QStringLiteral("' and c.subject_sysno='") % q(key.sysno) %
+           q(key.rule_year) % QStringLiteral("' and a.dep_id='") % q(key.dep_id) %
+           QStringLiteral("' and a.depyr_code='") % q(key.depyr_code) %
+           QStringLiteral("' and a.program_id='") % q(key.program_id) %
+           QStringLiteral("' and c.subject_sysno='") % q(key.subject_sysno) %
            QStringLiteral("' order by f.pre_type");
 }
 
@@ -352,17 +337,13 @@ QString SubjectDetailPage::readPreSubjects() {
     return text;
 }
 
-QString SubjectDetailPage::describe_subject_use(const QString& ruleYear, const QString& collegeId,
-                                                const QString& collegeDepyrCode,
-                                                const QString& programId,
-                                                const QString& subjectSysno) {
+QString SubjectDetailPage::describe_subject_use(const SubjectKey& key) {
     e_subj_use->clear();
-    dm.runQuery(dm.q_tmp1,
-                subjectUseSql({ruleYear, collegeId, collegeDepyrCode, programId, subjectSysno}));
+    dm.runQuery(dm.q_tmp1, subjectUseSql(key));
     return readSubjectUse();
 }
 
-QString SubjectDetailPage::subjectUseSql(const RowKey& key) const {
+QString SubjectDetailPage::subjectUseSql(const SubjectKey& key) const {
     return QStringLiteral(
                "SELECT a.ident,a.rule_year,e.short_name,d.dep_name ,a.program_id ,b.program_name "
                ",a.subject_sysno ,c.subject_name ,must_sele , "
@@ -372,10 +353,10 @@ QString SubjectDetailPage::subjectUseSql(const RowKey& key) const {
                "tavo_dbase..rule_subject as c on a.subject_sysno=c.subject_sysno join "
                "academic..tbZT_DEPYEAR as d on a.use_depyr_code=d.depyr_code join "
                "tavo_dbase..SUB_CLASS as e on a.use_dep_id=e.CLASS_ID where a.rule_year='") %
-           q(key.year) % QStringLiteral("' and a.college_id='") % q(key.dep) %
-           QStringLiteral("' and a.college_depyr_code='") % q(key.depyr) %
-           QStringLiteral("' and a.program_id='") % q(key.program) %
-           QStringLiteral("' and a.subject_sysno='") % q(key.sysno) %
+           q(key.rule_year) % QStringLiteral("' and a.college_id='") % q(key.dep_id) %
+           QStringLiteral("' and a.college_depyr_code='") % q(key.depyr_code) %
+           QStringLiteral("' and a.program_id='") % q(key.program_id) %
+           QStringLiteral("' and a.subject_sysno='") % q(key.subject_sysno) %
            QStringLiteral("' order by a.program_id,a.use_dep_id,a.use_depyr_code");
 }
 
@@ -384,16 +365,13 @@ QString SubjectDetailPage::readSubjectUse() {
     return slashed(dm.q_tmp1, QStringLiteral("dep_name"), QStringLiteral("short_name"));
 }
 
-QString SubjectDetailPage::describe_subject_groups(const QString& ruleYear, const QString& depId,
-                                                   const QString& depyrCode,
-                                                   const QString& programId,
-                                                   const QString& subjectSysno) {
+QString SubjectDetailPage::describe_subject_groups(const SubjectKey& key) {
     e_subj_grp->clear();
-    dm.runQuery(dm.q_tmp1, subjectGroupsSql({ruleYear, depId, depyrCode, programId, subjectSysno}));
+    dm.runQuery(dm.q_tmp1, subjectGroupsSql(key));
     return readSubjectGroups();
 }
 
-QString SubjectDetailPage::subjectGroupsSql(const RowKey& key) const {
+QString SubjectDetailPage::subjectGroupsSql(const SubjectKey& key) const {
     return QStringLiteral(
                "SELECT a.ident,a.rule_year ,a.program_id ,b.program_name ,a.subject_sysno "
                ",c.subject_name , a.subject_group_id,d.subject_group_name,a.ident as d_ident FROM "
@@ -402,10 +380,10 @@ QString SubjectDetailPage::subjectGroupsSql(const RowKey& key) const {
                "tavo_dbase..rule_subject as c on a.subject_sysno=c.subject_sysno join "
                "tavo_dbase..rule_subject_group as d on a.subject_group_id=d.subject_group_id where "
                "a.rule_year='") %
-           q(key.year) % QStringLiteral("' and a.dep_id='") % q(key.dep) %
-           QStringLiteral("' and a.depyr_code='") % q(key.depyr) %
-           QStringLiteral("' and a.program_id='") % q(key.program) %
-           QStringLiteral("' and a.subject_sysno='") % q(key.sysno) %
+           q(key.rule_year) % QStringLiteral("' and a.dep_id='") % q(key.dep_id) %
+           QStringLiteral("' and a.depyr_code='") % q(key.depyr_code) %
+           QStringLiteral("' and a.program_id='") % q(key.program_id) %
+           QStringLiteral("' and a.subject_sysno='") % q(key.subject_sysno) %
            QStringLiteral("' order by a.program_id,a.subject_sysno,a.subject_group_id");
 }
 
@@ -488,9 +466,7 @@ void SubjectDetailPage::cmb_program_idChange() {
 
     btn_subject_use->hide();
     btn_subject_grp->hide();
-    for (const char* name : {"e_programid", "use_program_id", "grp_program_id"})
-        if (auto* edit = window.findChild<QLineEdit*>(QLatin1String(name)))
-            edit->setText(programId);
+    emit programShown(programId);
 
     if (session.user_is_admin == QLatin1String("false") &&
         session.plan_control == QLatin1String("OFF"))

@@ -1,15 +1,14 @@
 #include "subjectdetailpage.h"
 
-#include "app/colorbutton.h"
-#include "app/guarded.h"
-#include "app/mainwindow.h"
-#include "app/prompt.h"
-#include "app/stringgrid.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
-#include "login/editpanel.h"
 #include "rules/addsubjectdialog.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/guarded.h"
+#include "widgets/prompt.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -38,8 +37,8 @@ QComboBox* pickList(const char* name, QWidget* parent, const QStringList& items)
 
 } // namespace
 
-SubjectDetailPage::SubjectDetailPage(Tf_rule_bs& window)
-    : Page(window, QStringLiteral("tab_bs_det")) {
+SubjectDetailPage::SubjectDetailPage(TDM& dm, Session& session)
+    : Page(dm, session, QStringLiteral("tab_bs_det")) {
     buildPanel();
     buildPanelState();
 }
@@ -324,10 +323,28 @@ void SubjectDetailPage::clearPanel() {
     panel->clearStep();
 }
 
+void SubjectDetailPage::choosePrerequisiteSubject(const QString& sysno) {
+    emit prerequisiteSubjectChosen(sysno);
+}
+
+void SubjectDetailPage::setProgramChoices(const QStringList& entries) {
+    replaceChoices(cmb_program_id, entries);
+    replaceChoices(cmb_desg_program, entries);
+    adg_bs_det->clearCells();
+    adg_bs_det->setRowCount(2);
+}
+
+void SubjectDetailPage::clearChoosers() {
+    e_subject_level->setCurrentIndex(-1);
+    e_subject_seme->setCurrentIndex(-1);
+    e_subject_must->setCurrentIndex(-1);
+}
+
 TForm1& SubjectDetailPage::form1() {
-    if (auto* made = window.findChild<TForm1*>(QStringLiteral("Form1"), Qt::FindDirectChildrenOnly))
+    QWidget* top = window();
+    if (auto* made = top->findChild<TForm1*>(QStringLiteral("Form1"), Qt::FindDirectChildrenOnly))
         return *made;
-    return *new TForm1(window); // owned by the window
+    return *new TForm1(dm, session, *this, top); // owned by the main window
 }
 
 void SubjectDetailPage::det_btn_addClick() {
@@ -347,8 +364,7 @@ void SubjectDetailPage::det_btn_addClick() {
     }
     m_shownBeforeAdd = panel->found == QLatin1String("true") ? e_rel_ident->text() : QString();
     panel->startAdd();
-    if (auto* sysno = window.findChild<QLineEdit*>(QStringLiteral("e_subjsysno")))
-        sysno->clear();
+    choosePrerequisiteSubject(QString());
     btn_pre_subj->hide();
     btn_subject_use->hide();
     btn_subject_grp->hide();

@@ -1,16 +1,14 @@
 // The update of the subject panel: which subject fields the user may change,
 // the subject, relation and change-log statements, and the copy of the
 // relation attributes to a foundation program's classes.
-#include "app/colorbutton.h"
-#include "app/mainwindow.h"
-#include "app/prompt.h"
 #include "data/dm.h"
 #include "data/guardedbatch.h"
 #include "data/session.h"
 #include "data/textutil.h"
-#include "login/editpanel.h"
-#include "login/loginpage.h"
 #include "rules/subjectdetailpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/prompt.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -196,10 +194,9 @@ void SubjectDetailPage::updateSubject() {
                        "pre_action,pre_subject_id, pre_name,pre_engname, pre_credit, "
                        "create_date) values('") %
         q(session.cur_rule_year) % QStringLiteral("','") % q(det_old_sysno) %
-        QStringLiteral("','") % q(trim_spaces(window.loginPage->e_account->text())) %
-        QStringLiteral("','upd','") % q(idChange) % QStringLiteral("','") % q(nameChange) %
-        QStringLiteral("','") % engnameChange % QStringLiteral("','") % q(creditChange) %
-        QStringLiteral("',getdate())");
+        QStringLiteral("','") % q(trim_spaces(loginAccount())) % QStringLiteral("','upd','") %
+        q(idChange) % QStringLiteral("','") % q(nameChange) % QStringLiteral("','") %
+        engnameChange % QStringLiteral("','") % q(creditChange) % QStringLiteral("',getdate())");
 
     // The count shown or chosen is stored; a count the row never had (the
     // box shows none) stays as it is rather than becoming 0.

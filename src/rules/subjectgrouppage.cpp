@@ -1,14 +1,14 @@
 #include "subjectgrouppage.h"
 
-#include "app/colorbutton.h"
-#include "app/guarded.h"
-#include "app/prompt.h"
-#include "app/stringgrid.h"
 #include "data/dm.h"
 #include "data/guardedbatch.h"
 #include "data/session.h"
 #include "data/textutil.h"
-#include "login/editpanel.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/guarded.h"
+#include "widgets/prompt.h"
+#include "widgets/stringgrid.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -42,8 +42,8 @@ QWidget* strip(const char* name, const char* colour, QWidget* parent) {
 
 } // namespace
 
-SubjectGroupPage::SubjectGroupPage(Tf_rule_bs& window)
-    : Page(window, QStringLiteral("tab_bs_subject_group")) {
+SubjectGroupPage::SubjectGroupPage(TDM& dm, Session& session)
+    : Page(dm, session, QStringLiteral("tab_bs_subject_group")) {
     buildPanel();
     buildPanelState();
 }
@@ -183,10 +183,9 @@ void SubjectGroupPage::load_group_list() {
                 QStringLiteral("select *   from  tavo_dbase..rule_subject_group  where ") %
                     unitCondition() % QStringLiteral(" order by group_seq"));
     Dataset& rows = dm.q_group;
-    adg_group->clearCells();
-    adg_group->setRowCount(rows.recordCount() + 1);
-    adg_group->setHeaders({QStringLiteral("課群/學群序號"), QStringLiteral("課群/學群代碼"),
-                           QStringLiteral("課群/學群名稱"), QStringLiteral("課群/學群英文")});
+    adg_group->reset(rows.recordCount(),
+                     {QStringLiteral("課群/學群序號"), QStringLiteral("課群/學群代碼"),
+                      QStringLiteral("課群/學群名稱"), QStringLiteral("課群/學群英文")});
     rows.first();
     for (int row = 1; row <= rows.recordCount(); ++row, rows.next()) {
         adg_group->setCell(0, row, rows.fieldText(QStringLiteral("group_seq")));

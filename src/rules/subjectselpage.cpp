@@ -1,18 +1,16 @@
 #include "subjectselpage.h"
 
-#include "app/colorbutton.h"
-#include "app/entrytext.h"
-#include "app/guarded.h"
-#include "app/mainwindow.h"
-#include "app/prompt.h"
-#include "app/stringgrid.h"
-#include "app/unsafeinput.h"
 #include "data/dberror.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
-#include "login/editpanel.h"
-#include "rules/subjectdetailpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/entrytext.h"
+#include "widgets/guarded.h"
+#include "widgets/prompt.h"
+#include "widgets/stringgrid.h"
+#include "widgets/unsafeinput.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -63,8 +61,8 @@ QString memberEntry(const Dataset& row) {
 
 } // namespace
 
-SubjectSelPage::SubjectSelPage(Tf_rule_bs& window)
-    : Page(window, QStringLiteral("Tab_bs_subjsel")) {
+SubjectSelPage::SubjectSelPage(TDM& dm, Session& session)
+    : Page(dm, session, QStringLiteral("Tab_bs_subjsel")) {
     buildPanel();
     buildPanelState();
 }
@@ -250,11 +248,9 @@ void SubjectSelPage::load_subjsel_list() {
                     q(session.cur_depyr_code) %
                     QStringLiteral("' order by b.program_seq,subject_selmas_id"));
     Dataset& rows = dm.q_subjsel;
-    adg_subjsel->clearCells();
-    adg_subjsel->setRowCount(rows.recordCount() + 1);
-    adg_subjsel->setHeaders({QStringLiteral("學程名稱"), QStringLiteral("科目n選m"),
-                             QStringLiteral("至少需修習學分"), QStringLiteral("系統碼"),
-                             QStringLiteral("學程代碼")});
+    adg_subjsel->reset(rows.recordCount(), {QStringLiteral("學程名稱"), QStringLiteral("科目n選m"),
+                                            QStringLiteral("至少需修習學分"),
+                                            QStringLiteral("系統碼"), QStringLiteral("學程代碼")});
     rows.first();
     for (int row = 1; row <= rows.recordCount(); ++row, rows.next()) {
         adg_subjsel->setCell(0, row, rows.fieldText(QStringLiteral("program_name")));
@@ -672,7 +668,7 @@ void SubjectSelPage::sel_btn_sureClick() {
     panel->finish();
     p_subj_nm->hide();
     grp_subjsel_all->show();
-    window.subjectDetailPage->load_subject_details(programId);
+    emitChained(this, &SubjectSelPage::subjectsChanged, programId);
 }
 
 void SubjectSelPage::addGroup(const QString& programId, const QString& n, const QString& m,

@@ -1,15 +1,15 @@
 // Sequences that belong together go to the server as one batch with its own
 // transaction: a failure in the middle, or a row another user took away,
 // leaves every row as it was and is reported.
-#include "app/colorbutton.h"
-#include "app/stringgrid.h"
-#include "login/editpanel.h"
 #include "programs/programbasicpage.h"
 #include "programs/programdeppage.h"
 #include "rules/subjectdetailpage.h"
 #include "rules/subjectgrouppage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QLineEdit>

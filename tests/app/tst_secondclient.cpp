@@ -1,8 +1,5 @@
 // Two users on one row: when another client changed the row after this user
 // pressed 修改, 確定 writes nothing, says so and shows the row as it is now.
-#include "app/colorbutton.h"
-#include "app/stringgrid.h"
-#include "login/editpanel.h"
 #include "programs/programbasicpage.h"
 #include "programs/programdeppage.h"
 #include "rules/subjectdetailpage.h"
@@ -10,6 +7,9 @@
 #include "rules/subjectselpage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QLineEdit>

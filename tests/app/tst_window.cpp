@@ -1,13 +1,13 @@
 // The main window at its own size on every page: nothing makes it grow, the
 // unit strip and the key fields show their texts whole, and the log-out
 // strip stays at the top when the page control is hidden.
-#include "app/colorbutton.h"
 #include "login/contextpanel.h"
 #include "login/tnodedata.h"
 #include "programs/programbasicpage.h"
 #include "rules/subjectdetailpage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
+#include "widgets/colorbutton.h"
 
 #include <QComboBox>
 #include <QLayout>

@@ -1,6 +1,5 @@
 // The login page against the demo database: the steps in their order, every
 // refusal with its text, the year list, the version check and the roles walk.
-#include "app/colorbutton.h"
 #include "app/mainwindow.h"
 #include "data/dm.h"
 #include "data/embeddedsqlite.h"
@@ -8,6 +7,8 @@
 #include "login/contextpanel.h"
 #include "login/loginpage.h"
 #include "support/fixture.h"
+#include "widgets/colorbutton.h"
+#include "widgets/page.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -106,7 +107,7 @@ private slots:
 
         Tf_rule_bs& window = app.window();
         QCOMPARE(window.windowTitle(), QStringLiteral("[正式版]雲杉台_asta"));
-        QVERIFY(!Tf_rule_bs::isTabShown(window.loginPage));
+        QVERIFY(!isTabShown(window.loginPage));
         QVERIFY(window.p_get->isVisible());
         QVERIFY(window.contextPanel->isVisible());
 
@@ -206,7 +207,7 @@ private slots:
 
         QCOMPARE(app.prompt().texts(), QStringList{message});
         QCOMPARE(app.dm().statementLog().size(), statements);
-        QVERIFY(Tf_rule_bs::isTabShown(&page));
+        QVERIFY(isTabShown(&page));
         QVERIFY(app.window().contextPanel->isHidden());
         if (code != QLatin1String("ok")) {
             QCOMPARE(app.window().focusWidget(), page.edVerifyCode);

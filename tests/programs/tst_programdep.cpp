@@ -2,13 +2,13 @@
 // panel, the choosers, add with the copy of the program's subjects, update,
 // delete, and the subjects copied to one class in grp_college, driven through
 // the real widgets on a copy of the demo data.
-#include "app/colorbutton.h"
-#include "app/stringgrid.h"
 #include "login/contextpanel.h"
-#include "login/editpanel.h"
 #include "programs/programdeppage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,12 +1,12 @@
 // The subject-group sheet: the unit's list and newest group, the panel's
 // checks and statements, the delete refusal and question, and the ordering
 // strip, driven through the real widgets on a copy of the demo data.
-#include "app/colorbutton.h"
-#include "app/stringgrid.h"
-#include "login/editpanel.h"
 #include "rules/subjectgrouppage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/stringgrid.h"
 
 #include <QLineEdit>
 

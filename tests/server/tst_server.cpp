@@ -1,7 +1,6 @@
 // kegui-server with real clients: a kegui-server process over a copy of the
 // demo database, the client's remote backend, and raw TLS and TCP sockets for
 // what a broken or hostile peer sends.
-#include "app/stringgrid.h"
 #include "data/auditlog.h"
 #include "data/dberror.h"
 #include "data/embeddeddb.h"
@@ -17,6 +16,7 @@
 #include "support/fixture.h"
 #include "support/officeload.h"
 #include "support/sheets.h"
+#include "widgets/stringgrid.h"
 
 #include <QCborArray>
 #include <QComboBox>

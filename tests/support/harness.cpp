@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace kegui::test {
 
 bool ScriptedPrompt::question(const QString& text) {
@@ -68,6 +70,15 @@ QStringList sentStartingWith(const TDM& dm, const QString& head, Qt::CaseSensiti
     QStringList found;
     for (const QString& sql : sentStatements(dm))
         if (sql.startsWith(head, cs))
+            found << sql;
+    return found;
+}
+
+QStringList sentStartingWith(const TDM& dm, const QStringList& heads) {
+    QStringList found;
+    for (const QString& sql : sentStatements(dm))
+        if (std::any_of(heads.begin(), heads.end(),
+                        [&](const QString& head) { return sql.startsWith(head); }))
             found << sql;
     return found;
 }

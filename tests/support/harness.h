@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/application.h"
-#include "app/guarded.h"
-#include "app/prompt.h"
+#include "widgets/guarded.h"
+#include "widgets/prompt.h"
 
 #include <QAbstractButton>
 #include <QList>
@@ -78,6 +78,8 @@ QStringList sentStatements(const TDM& dm);
 // Those of them that start with `head`.
 QStringList sentStartingWith(const TDM& dm, const QString& head,
                              Qt::CaseSensitivity cs = Qt::CaseSensitive);
+// Those of them that start with one of `heads`, in the order they were sent.
+QStringList sentStartingWith(const TDM& dm, const QStringList& heads);
 
 } // namespace kegui::test
 

@@ -1,17 +1,17 @@
 // The panel-wide input-safety check: which controls are read, which are
 // skipped, and that nested containers are searched; control characters in
 // typed text are refused before any statement carries them.
-#include "app/colorbutton.h"
-#include "app/stringgrid.h"
-#include "app/unsafeinput.h"
 #include "data/dm.h"
 #include "data/textutil.h"
-#include "login/editpanel.h"
 #include "programs/programbasicpage.h"
 #include "rules/subjectgrouppage.h"
 #include "support/fixture.h"
 #include "support/harness.h"
 #include "support/sheets.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/stringgrid.h"
+#include "widgets/unsafeinput.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "editpanel.h"
 
-#include "app/guarded.h"
-#include "app/prompt.h"
+#include "widgets/guarded.h"
+#include "widgets/prompt.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
