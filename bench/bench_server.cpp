@@ -16,11 +16,11 @@ using namespace kegui::test;
 
 namespace {
 
-double p99(QList<qint64> times) {
+double percentile(QList<qint64> times, double share) {
     if (times.isEmpty())
         return 0;
     std::sort(times.begin(), times.end());
-    return double(times[qsizetype(double(times.size() - 1) * 0.99)]);
+    return double(times[qsizetype(double(times.size() - 1) * share)]);
 }
 
 double singleDeskP99 = 0;
@@ -31,6 +31,7 @@ void office(benchmark::State& state) {
     double lost = 0;
     double duplicated = 0;
     double statementP99 = 0;
+    double statementP50 = 0;
     for (auto _ : state) {
         state.PauseTiming();
         AppFixture fx(AppFixture::Via::Server);
@@ -70,7 +71,8 @@ void office(benchmark::State& state) {
         lost += (expectedPrograms - storedPrograms) + (expectedSubjects - storedSubjects);
         duplicated += (programs.size() - QSet<QString>(programs.begin(), programs.end()).size()) +
                       (subjects.size() - QSet<QString>(subjects.begin(), subjects.end()).size());
-        statementP99 = p99(times);
+        statementP99 = percentile(times, 0.99);
+        statementP50 = percentile(times, 0.5);
         state.ResumeTiming();
     }
     if (desks == 1)
@@ -78,6 +80,7 @@ void office(benchmark::State& state) {
     state.counters["lost_rows"] = lost;
     state.counters["duplicate_keys"] = duplicated;
     state.counters["p99_ms"] = statementP99 / 1e6;
+    state.counters["p50_ms"] = statementP50 / 1e6;
     if (desks > 1 && singleDeskP99 > 0)
         state.counters["p99_vs_one_desk"] = statementP99 / singleDeskP99;
 }

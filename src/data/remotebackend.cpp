@@ -91,6 +91,8 @@ void RemoteBackend::open(const ConnectionSettings& settings) {
     connect(socket, &QSslSocket::encrypted, this,
             [this, name = settings.applicationName, version = settings.applicationVersion] {
                 d->socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+                // Each request is one frame the window waits on: no Nagle delay.
+                d->socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
                 d->send({{wire::key::type, wire::type::hello},
                          {wire::key::version, wire::protocolVersion},
                          {wire::key::application, name},

@@ -31,6 +31,8 @@ ClientLink::ClientLink(QSslSocket* socket, ServerContext& context, QObject* pare
     , m_socket(socket)
     , m_address(peer(*socket)) {
     socket->setParent(this);
+    // Requests and answers are single small frames: send them at once.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_worker = std::make_unique<SessionWorker>(context.settings, context.shared, *context.audit,
                                                m_address);
     m_worker->moveToThread(&m_thread);

@@ -6,7 +6,7 @@
 #include "data/odbcbackend.h"
 #include "data/tsql/bridge.h"
 
-#include <mutex>
+#include <QScopeGuard>
 
 namespace kegui::server {
 namespace {
@@ -19,11 +19,10 @@ public:
         , m_shared(shared) {}
 
     ResultSet run(const QString& tsql, bool writes) override {
-        if (!writes)
-            return m_bridge.run(tsql);
-        if (!m_shared.writer.tryLock(writeWaitMs))
+        TurnLock& access = m_shared.access;
+        if (!access.lock(writes, writeWaitMs))
             throw DbError(busyMessage);
-        const std::lock_guard<QMutex> held(m_shared.writer, std::adopt_lock);
+        const auto held = qScopeGuard([&access, writes] { access.unlock(writes); });
         return m_bridge.run(tsql);
     }
 

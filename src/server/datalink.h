@@ -2,18 +2,20 @@
 
 #include "data/resultset.h"
 #include "serversettings.h"
+#include "turnlock.h"
 
-#include <QMutex>
 #include <QString>
 #include <memory>
 
 namespace kegui::server {
 
-// What every session shares: for the embedded database, the one lock that
-// lets a single batch write at a time (SQLite cannot queue writers across
-// connections without risking "database is locked" mid-batch).
+// What every session shares: for the embedded database, the lock that lets
+// batches read side by side but write one at a time, with no reader in
+// between. SQLite cannot queue writers across connections without risking
+// "database is locked" mid-batch, and its own waits (sleeps of up to 100 ms
+// while a reader holds the file) would hold every other session up.
 struct SharedData {
-    QMutex writer;
+    TurnLock access;
 };
 
 // One session's own connection to the data, with the server's credential.
@@ -27,7 +29,8 @@ public:
     virtual void makeReadOnly() {}
 };
 
-// A write waits this long for another session's write before it fails.
+// A batch waits this long for another session's write (a write also for the
+// reads under way) before it fails.
 inline constexpr int writeWaitMs = 5000;
 inline const QString busyMessage =
     QStringLiteral("資料正由其他使用者修改中，請稍候再試一次 (the data is locked by another "

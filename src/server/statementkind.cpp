@@ -3,27 +3,31 @@
 #include "data/dberror.h"
 #include "data/tsql/tokenizer.h"
 
-#include <QSet>
-
 namespace kegui::server {
 namespace {
 
-const QSet<QString>& writingWords() {
-    static const QSet<QString> words = {
-        QStringLiteral("insert"),         QStringLiteral("update"),
-        QStringLiteral("delete"),         QStringLiteral("merge"),
-        QStringLiteral("truncate"),       QStringLiteral("drop"),
-        QStringLiteral("create"),         QStringLiteral("alter"),
-        QStringLiteral("into"),           QStringLiteral("grant"),
-        QStringLiteral("revoke"),         QStringLiteral("deny"),
-        QStringLiteral("backup"),         QStringLiteral("restore"),
-        QStringLiteral("dbcc"),           QStringLiteral("bulk"),
-        QStringLiteral("writetext"),      QStringLiteral("updatetext"),
-        QStringLiteral("openquery"),      QStringLiteral("openrowset"),
-        QStringLiteral("opendatasource"), QStringLiteral("shutdown"),
-        QStringLiteral("kill"),           QStringLiteral("reconfigure"),
-        QStringLiteral("checkpoint"),     QStringLiteral("sp_executesql")};
-    return words;
+// Every statement passes here: the words are matched in place, without a
+// lower-cased copy of each.
+constexpr QLatin1StringView writingWords[] = {
+    QLatin1StringView("insert"),         QLatin1StringView("update"),
+    QLatin1StringView("delete"),         QLatin1StringView("merge"),
+    QLatin1StringView("truncate"),       QLatin1StringView("drop"),
+    QLatin1StringView("create"),         QLatin1StringView("alter"),
+    QLatin1StringView("into"),           QLatin1StringView("grant"),
+    QLatin1StringView("revoke"),         QLatin1StringView("deny"),
+    QLatin1StringView("backup"),         QLatin1StringView("restore"),
+    QLatin1StringView("dbcc"),           QLatin1StringView("bulk"),
+    QLatin1StringView("writetext"),      QLatin1StringView("updatetext"),
+    QLatin1StringView("openquery"),      QLatin1StringView("openrowset"),
+    QLatin1StringView("opendatasource"), QLatin1StringView("shutdown"),
+    QLatin1StringView("kill"),           QLatin1StringView("reconfigure"),
+    QLatin1StringView("checkpoint"),     QLatin1StringView("sp_executesql")};
+
+bool writingWord(const QString& word) {
+    for (const QLatin1StringView w : writingWords)
+        if (word.size() == w.size() && word.compare(w, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 // exec REDERE_RO..tavo_role_query reads roles; every other procedure may write.
@@ -57,10 +61,10 @@ bool writesData(const QString& tsql) {
         const tsql::Token& token = tokens[i];
         if (token.kind != tsql::Token::Kind::Word)
             continue;
-        const QString word = token.text.toLower();
-        if (writingWords().contains(word))
+        if (writingWord(token.text))
             return true;
-        if ((word == QLatin1String("exec") || word == QLatin1String("execute")) &&
+        if ((token.isWord(QLatin1StringView("exec")) ||
+             token.isWord(QLatin1StringView("execute"))) &&
             !runsRoleQuery(tokens, i))
             return true;
     }

@@ -12,6 +12,7 @@
 #include "server/sessionworker.h"
 #include "server/statementkind.h"
 #include "server/throttle.h"
+#include "server/turnlock.h"
 #include "support/fixture.h"
 #include "support/officeload.h"
 #include "support/sheets.h"
@@ -28,6 +29,7 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QtEndian>
+#include <atomic>
 #include <csignal>
 #include <sys/types.h>
 #include <thread>
@@ -192,6 +194,35 @@ private slots:
         QVERIFY(!throttle.refuses(QStringLiteral("other"), QStringLiteral("10.0.0.2"), 2000));
         QVERIFY(!throttle.refuses(QStringLiteral("meiling"), QStringLiteral("10.0.0.1"),
                                   1000 + server::LoginThrottle::lockMs));
+    }
+
+    void batchesTakeTurnsInTheOrderTheyCame() {
+        server::TurnLock lock;
+        QVERIFY(lock.lock(false, 0));
+        QVERIFY(lock.lock(false, 0)); // reads side by side
+        std::atomic<bool> wrote = false;
+        std::thread writer([&] {
+            if (lock.lock(true, 5000)) {
+                wrote = true;
+                lock.unlock(true);
+            }
+        });
+        QThread::msleep(500); // the write is in line
+        QVERIFY(!wrote);
+        // A read that comes after the waiting write does not pass it; giving
+        // up its place holds nobody behind it up.
+        QVERIFY(!lock.lock(false, 100));
+        lock.unlock(false);
+        lock.unlock(false);
+        writer.join();
+        QVERIFY(wrote);
+        QVERIFY(lock.lock(false, 0));
+        QVERIFY(!lock.lock(true, 50)); // the first in line gives up its turn
+        QVERIFY(lock.lock(false, 0));
+        lock.unlock(false);
+        lock.unlock(false);
+        QVERIFY(lock.lock(true, 0));
+        lock.unlock(true);
     }
 
     void readOnlySessionReadsButCannotWrite() {
