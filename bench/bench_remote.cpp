@@ -6,6 +6,7 @@
 #include "data/remotebackend.h"
 #include "rules/subjectdetailpage.h"
 #include "support/fixture.h"
+#include "support/forwardingbackend.h"
 #include "support/sheets.h"
 #include "widgets/stringgrid.h"
 
@@ -26,21 +27,10 @@ const QString program = QStringLiteral("1150000004");
 
 // The remote backend as a client without batching sees it: every query of a
 // batch is its own round trip.
-class OneByOne final : public Backend {
+class OneByOne final : public ForwardingBackend {
 public:
-    explicit OneByOne(std::unique_ptr<Backend> inner)
-        : m_inner(std::move(inner)) {
-        connect(m_inner.get(), &Backend::loginAttempt, this, &Backend::loginAttempt);
-        connect(m_inner.get(), &Backend::codedMessage, this, &Backend::codedMessage);
-    }
-    void open(const ConnectionSettings& settings) override { m_inner->open(settings); }
-    void close() override { m_inner->close(); }
-    bool isConnected() const override { return m_inner->isConnected(); }
-    ResultSet query(const QString& tsql) override { return m_inner->query(tsql); }
-    void command(const QString& tsql) override { m_inner->command(tsql); }
-
-private:
-    std::unique_ptr<Backend> m_inner;
+    using ForwardingBackend::ForwardingBackend;
+    BatchResult queryMany(const QStringList& texts) override { return Backend::queryMany(texts); }
 };
 
 // The program grows to 100 subjects, the later ones with a prerequisite.

@@ -14,6 +14,7 @@
 #include "server/throttle.h"
 #include "server/turnlock.h"
 #include "support/fixture.h"
+#include "support/forwardingbackend.h"
 #include "support/officeload.h"
 #include "support/sheets.h"
 #include "widgets/stringgrid.h"
@@ -88,32 +89,22 @@ const QCborMap hello{{wire::key::type, wire::type::hello},
                      {wire::key::applicationVersion, Session::app_version}};
 
 // Counts the round trips a backend makes and passes everything on.
-class TripRecorder final : public Backend {
+class TripRecorder final : public ForwardingBackend {
 public:
-    explicit TripRecorder(std::unique_ptr<Backend> inner)
-        : m_inner(std::move(inner)) {
-        connect(m_inner.get(), &Backend::loginAttempt, this, &Backend::loginAttempt);
-        connect(m_inner.get(), &Backend::codedMessage, this, &Backend::codedMessage);
-    }
-    void open(const ConnectionSettings& settings) override { m_inner->open(settings); }
-    void close() override { m_inner->close(); }
-    bool isConnected() const override { return m_inner->isConnected(); }
+    using ForwardingBackend::ForwardingBackend;
     ResultSet query(const QString& tsql) override {
         ++trips;
-        return m_inner->query(tsql);
+        return ForwardingBackend::query(tsql);
     }
     void command(const QString& tsql) override {
         ++trips;
-        m_inner->command(tsql);
+        ForwardingBackend::command(tsql);
     }
     BatchResult queryMany(const QStringList& texts) override {
         ++trips;
-        return m_inner->queryMany(texts);
+        return ForwardingBackend::queryMany(texts);
     }
     int trips = 0;
-
-private:
-    std::unique_ptr<Backend> m_inner;
 };
 
 } // namespace
