@@ -29,7 +29,7 @@ const char usage[] =
     "      rows of each result as tab-separated text with a header line. NULL is\n"
     "      printed as NULL; tab, line feed, carriage return and backslash inside\n"
     "      values as \\t, \\n, \\r and \\\\.\n"
-    "  kegui-sql --help\n"
+    "  kegui-sql --help | --version\n"
     "A failure prints its message on stderr and exits with 1.\n";
 
 class Failure {
@@ -146,6 +146,10 @@ int main(int argc, char** argv) {
             args.contains(QLatin1String("-h"))) {
             std::fputs(usage, args.isEmpty() ? stderr : stdout);
             return args.isEmpty() ? 1 : 0;
+        }
+        if (args.first() == QLatin1String("--version")) {
+            std::fputs("kegui-sql " KEGUI_VERSION "\n", stdout);
+            return 0;
         }
         const QString command = args.takeFirst();
         if (command == QLatin1String("init"))

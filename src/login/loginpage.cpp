@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "app/prompt.h"
 #include "captcha.h"
+#include "connectiondialog.h"
 #include "contextpanel.h"
 #include "data/dberror.h"
 #include "data/dm.h"
@@ -72,6 +73,8 @@ LoginPage::LoginPage(Tf_rule_bs& window)
     ColorButton10 = new ColorButton(QStringLiteral("ColorButton10"), QStringLiteral("取消&C"), box);
     tbNewCaptchar =
         new ColorButton(QStringLiteral("tbNewCaptchar"), QStringLiteral("重新產生"), box);
+    btn_connection =
+        new ColorButton(QStringLiteral("btn_connection"), QStringLiteral("連線設定"), box);
 
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(24, 20, 24, 20);
@@ -90,6 +93,7 @@ LoginPage::LoginPage(Tf_rule_bs& window)
     buttons->addStretch(1);
     buttons->addWidget(ColorButton9);
     buttons->addWidget(ColorButton10);
+    buttons->addWidget(btn_connection);
     buttons->addStretch(1);
     grid->addLayout(buttons, 4, 0, 1, 3);
     e_account->setMinimumWidth(180);
@@ -99,10 +103,12 @@ LoginPage::LoginPage(Tf_rule_bs& window)
     setTabOrder(edVerifyCode, ColorButton9);
     setTabOrder(ColorButton9, ColorButton10);
     setTabOrder(ColorButton10, tbNewCaptchar);
+    setTabOrder(tbNewCaptchar, btn_connection);
 
     connect(ColorButton9, &QPushButton::clicked, this, &LoginPage::ColorButton9Click);
     connect(ColorButton10, &QPushButton::clicked, this, &LoginPage::ColorButton10Click);
     connect(tbNewCaptchar, &QPushButton::clicked, this, &LoginPage::tbNewCaptcharClick);
+    connect(btn_connection, &QPushButton::clicked, this, &LoginPage::btn_connectionClick);
 }
 
 // Runs the configuration query for one item on q_tmp. A missing item is an
@@ -225,6 +231,12 @@ void LoginPage::ColorButton10Click() {
 
 void LoginPage::tbNewCaptcharClick() {
     Captchar->renew();
+}
+
+void LoginPage::btn_connectionClick() {
+    auto* dialog = new ConnectionDialog(dm, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 } // namespace kegui

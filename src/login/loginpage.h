@@ -27,6 +27,7 @@ public:
     QPushButton* ColorButton9 = nullptr;
     QPushButton* ColorButton10 = nullptr;
     QPushButton* tbNewCaptchar = nullptr;
+    QPushButton* btn_connection = nullptr;
 
     // Log in.
     void ColorButton9Click();
@@ -34,6 +35,8 @@ public:
     void ColorButton10Click();
     // Draw a new picture code.
     void tbNewCaptcharClick();
+    // 連線設定: where the data lives, for the next login.
+    void btn_connectionClick();
 
 private:
     void queryConfig(const QString& itemName);
