@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(g++ make cmake ninja-build qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc
     libsqlite3-dev libsodium-dev unixodbc unixodbc-dev tdsodbc libsqliteodbc xvfb xauth
     fonts-arphic-uming fonts-arphic-ukai fonts-noto-cjk poppler-utils libbenchmark-dev
-    clang-format dpkg-dev file help2man lintian debootstrap appstream desktop-file-utils)
+    clang-format dpkg-dev file help2man lintian debootstrap appstream desktop-file-utils openssl)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -146,6 +146,8 @@ ConnectionDialog::ConnectionDialog(TDM& dm, QWidget* parent)
     e_server_port->setValue(file.serverPort);
     e_server_ca->setText(file.serverCa);
     e_odbc_connection->setText(file.odbcConnectionString);
+    for (QLineEdit* edit : {e_database_dir, e_server_address, e_server_ca, e_odbc_connection})
+        edit->setCursorPosition(0); // show where each text begins
     (file.backend == serverKind ? rad_server
      : file.backend == odbcKind ? rad_odbc
                                 : rad_embedded)
