@@ -4,6 +4,7 @@
 // data module without any window. The click's overhead over its statements is
 // the ratio of the first timing to the second.
 #include "app/application.h"
+#include "app/guarded.h"
 #include "app/mainwindow.h"
 #include "app/prompt.h"
 #include "data/backendfactory.h"

@@ -1,10 +1,9 @@
 #include "application.h"
 
-#include "data/dberror.h"
-#include "prompt.h"
-
 #include <QFont>
 #include <QIcon>
+#include <QLoggingCategory>
+#include <exception>
 
 // The icons live in the static UI library: their resource must be pulled in
 // by name, from outside any namespace.
@@ -13,14 +12,11 @@ static void loadIconResource() {
 }
 
 namespace kegui {
+namespace {
 
-void runGuarded(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const DbError& error) {
-        prompt().error(error.message());
-    }
-}
+Q_LOGGING_CATEGORY(lcApplication, "kegui.application")
+
+} // namespace
 
 void applyStandardFonts() {
     QFont font(QStringLiteral("Noto Sans CJK TC"), 10);
@@ -44,9 +40,16 @@ Application::Application(int& argc, char** argv)
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
-    bool handled = false;
-    runGuarded([&] { handled = QApplication::notify(receiver, event); });
-    return handled;
+    // An exception here has already unwound through Qt's frames: a handler
+    // was connected without the boundary. Log it rather than end the program.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        qCCritical(lcApplication) << "an error escaped its handler:" << error.what();
+    } catch (...) {
+        qCCritical(lcApplication) << "an unknown error escaped its handler";
+    }
+    return false;
 }
 
 } // namespace kegui

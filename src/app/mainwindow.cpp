@@ -2,6 +2,7 @@
 
 #include "colorbutton.h"
 #include "data/dm.h"
+#include "guarded.h"
 #include "login/contextpanel.h"
 #include "login/loginpage.h"
 #include "programs/lineagepage.h"
@@ -104,12 +105,14 @@ Tf_rule_bs::Tf_rule_bs(TDM& dm, QWidget* parent)
     p_get->hide();
     desg_bs_page->hide();
 
-    connect(Page_bs, &QTabWidget::currentChanged, this, &Tf_rule_bs::Page_bsChange);
-    connect(desg_bs_page, &QTabWidget::currentChanged, this, &Tf_rule_bs::desg_bs_pageChange);
-    connect(Page_prg, &QTabWidget::currentChanged, this, &Tf_rule_bs::Page_prgChange);
-    connect(ColorButton13, &QPushButton::clicked, this, &Tf_rule_bs::ColorButton13Click);
-    connect(btn_get, &QPushButton::clicked, contextPanel, &ContextPanel::btn_getClick);
-    connect(contextPanel->e_rule_year, &QComboBox::activated, this, &Tf_rule_bs::e_rule_yearChange);
+    connectGuarded(Page_bs, &QTabWidget::currentChanged, this, &Tf_rule_bs::Page_bsChange);
+    connectGuarded(desg_bs_page, &QTabWidget::currentChanged, this,
+                   &Tf_rule_bs::desg_bs_pageChange);
+    connectGuarded(Page_prg, &QTabWidget::currentChanged, this, &Tf_rule_bs::Page_prgChange);
+    connectGuarded(ColorButton13, &QPushButton::clicked, this, &Tf_rule_bs::ColorButton13Click);
+    connectGuarded(btn_get, &QPushButton::clicked, contextPanel, &ContextPanel::btn_getClick);
+    connectGuarded(contextPanel->e_rule_year, &QComboBox::activated, this,
+                   &Tf_rule_bs::e_rule_yearChange);
 
     // The hour-glass while a statement runs.
     m_dm.setBusyHook([](bool on) {

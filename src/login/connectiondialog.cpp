@@ -1,6 +1,7 @@
 #include "connectiondialog.h"
 
 #include "app/colorbutton.h"
+#include "app/guarded.h"
 #include "app/prompt.h"
 #include "data/backendfactory.h"
 #include "data/dberror.h"
@@ -165,11 +166,12 @@ ConnectionDialog::ConnectionDialog(TDM& dm, QWidget* parent)
     enableChosen();
 
     connect(kinds, &QButtonGroup::buttonToggled, this, &ConnectionDialog::enableChosen);
-    connect(btn_database_dir, &QPushButton::clicked, this,
-            &ConnectionDialog::btn_database_dirClick);
-    connect(btn_server_ca, &QPushButton::clicked, this, &ConnectionDialog::btn_server_caClick);
-    connect(btn_test, &QPushButton::clicked, this, &ConnectionDialog::btn_testClick);
-    connect(btn_sure, &QPushButton::clicked, this, &ConnectionDialog::btn_sureClick);
+    connectGuarded(btn_database_dir, &QPushButton::clicked, this,
+                   &ConnectionDialog::btn_database_dirClick);
+    connectGuarded(btn_server_ca, &QPushButton::clicked, this,
+                   &ConnectionDialog::btn_server_caClick);
+    connectGuarded(btn_test, &QPushButton::clicked, this, &ConnectionDialog::btn_testClick);
+    connectGuarded(btn_sure, &QPushButton::clicked, this, &ConnectionDialog::btn_sureClick);
     connect(btn_cls, &QPushButton::clicked, this, &QDialog::reject);
 }
 

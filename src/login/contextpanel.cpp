@@ -1,6 +1,7 @@
 #include "contextpanel.h"
 
 #include "app/colorbutton.h"
+#include "app/guarded.h"
 #include "app/mainwindow.h"
 #include "app/prompt.h"
 #include "app/stringgrid.h"
@@ -127,13 +128,14 @@ ContextPanel::ContextPanel(Tf_rule_bs& window)
     login_depyr_code->setObjectName(QStringLiteral("login_depyr_code"));
     login_depyr_code->hide();
 
-    connect(btn_supper, &QPushButton::clicked, this, &ContextPanel::btn_supperClick);
-    connect(tree, &QTreeWidget::itemClicked, this, &ContextPanel::trClick);
+    connectGuarded(btn_supper, &QPushButton::clicked, this, &ContextPanel::btn_supperClick);
+    connectGuarded(tree, &QTreeWidget::itemClicked, this, &ContextPanel::trClick);
     // Only the user's typing or picking reloads the class list; the texts the
     // tree click writes into the strip do not.
-    connect(login_college->lineEdit(), &QLineEdit::textEdited, this,
-            &ContextPanel::login_collegeChange);
-    connect(login_college, &QComboBox::textActivated, this, &ContextPanel::login_collegeChange);
+    connectGuarded(login_college->lineEdit(), &QLineEdit::textEdited, this,
+                   &ContextPanel::login_collegeChange);
+    connectGuarded(login_college, &QComboBox::textActivated, this,
+                   &ContextPanel::login_collegeChange);
 }
 
 // ---- Year query --------------------------------------------------------------
@@ -246,6 +248,8 @@ void ContextPanel::trClick() {
     window.programBasicPage->adg_program->clearCells();
     window.subjectDetailPage->adg_bs_det->clearCells();
     window.subjectDetailPage->clearPanel();
+    // Shown again once the user chooses one of the unit's programs.
+    window.subjectDetailPage->p_det->hide();
     window.prereqPage->list_pre_subj->clear();
     for (const char* name : {"list_pre_subj2", "list_pre_subj3"})
         if (auto* list = window.subjectDetailPage->findChild<QListWidget*>(QLatin1String(name)))
@@ -354,6 +358,7 @@ void ContextPanel::loadProgramTypes() {
     for (dm.q_tmp.first(); !dm.q_tmp.eof(); dm.q_tmp.next())
         types->addItem(dm.q_tmp.fieldText(QStringLiteral("program_type_id")) + QLatin1Char(':') +
                        dm.q_tmp.fieldText(QStringLiteral("program_type_name")));
+    types->setCurrentIndex(-1); // the program shown chooses its type
 }
 
 void ContextPanel::loadProgramSelection() {

@@ -1,6 +1,7 @@
 #include "loginpage.h"
 
 #include "app/colorbutton.h"
+#include "app/guarded.h"
 #include "app/mainwindow.h"
 #include "app/prompt.h"
 #include "captcha.h"
@@ -105,10 +106,10 @@ LoginPage::LoginPage(Tf_rule_bs& window)
     setTabOrder(ColorButton10, tbNewCaptchar);
     setTabOrder(tbNewCaptchar, btn_connection);
 
-    connect(ColorButton9, &QPushButton::clicked, this, &LoginPage::ColorButton9Click);
-    connect(ColorButton10, &QPushButton::clicked, this, &LoginPage::ColorButton10Click);
-    connect(tbNewCaptchar, &QPushButton::clicked, this, &LoginPage::tbNewCaptcharClick);
-    connect(btn_connection, &QPushButton::clicked, this, &LoginPage::btn_connectionClick);
+    connectGuarded(ColorButton9, &QPushButton::clicked, this, &LoginPage::ColorButton9Click);
+    connectGuarded(ColorButton10, &QPushButton::clicked, this, &LoginPage::ColorButton10Click);
+    connectGuarded(tbNewCaptchar, &QPushButton::clicked, this, &LoginPage::tbNewCaptcharClick);
+    connectGuarded(btn_connection, &QPushButton::clicked, this, &LoginPage::btn_connectionClick);
 }
 
 // Runs the configuration query for one item on q_tmp. A missing item is an

@@ -1,6 +1,7 @@
 #include "lineagepage.h"
 
 #include "app/colorbutton.h"
+#include "app/guarded.h"
 #include "app/prompt.h"
 #include "app/stringgrid.h"
 #include "app/unsafeinput.h"
@@ -92,9 +93,9 @@ LineagePage::LineagePage(Tf_rule_bs& window)
     adg_dna->setHeaders(lineageHeaders());
     column->addWidget(adg_dna, 1);
 
-    connect(btn_dna, &QPushButton::clicked, this, &LineagePage::btn_dnaClick);
-    connect(Button2, &QPushButton::clicked, this, &LineagePage::Button2Click);
-    connect(adg_dna, &StringGrid::clickCell, this, &LineagePage::adg_dnaClickCell);
+    connectGuarded(btn_dna, &QPushButton::clicked, this, &LineagePage::btn_dnaClick);
+    connectGuarded(Button2, &QPushButton::clicked, this, &LineagePage::Button2Click);
+    connectGuarded(adg_dna, &StringGrid::clickCell, this, &LineagePage::adg_dnaClickCell);
 }
 
 void LineagePage::btn_dnaClick() {

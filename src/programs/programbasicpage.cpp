@@ -2,6 +2,7 @@
 
 #include "app/colorbutton.h"
 #include "app/entrytext.h"
+#include "app/guarded.h"
 #include "app/mainwindow.h"
 #include "app/prompt.h"
 #include "app/stringgrid.h"
@@ -163,7 +164,7 @@ void ProgramBasicPage::buildPanel() {
     e_program_type_id->installEventFilter(this);
 
     // Typed letters of the credit show in upper case.
-    connect(e_program_credit, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connectGuarded(e_program_credit, &QLineEdit::textEdited, this, [this](const QString& text) {
         const QString upper = text.toUpper();
         if (upper != text) {
             const int cursor = e_program_credit->cursorPosition();
@@ -172,19 +173,21 @@ void ProgramBasicPage::buildPanel() {
         }
     });
 
-    connect(btn_add, &QPushButton::clicked, this, &ProgramBasicPage::btn_addClick);
-    connect(btn_upd, &QPushButton::clicked, this, &ProgramBasicPage::btn_updClick);
-    connect(btn_del, &QPushButton::clicked, this, &ProgramBasicPage::btn_delClick);
-    connect(btn_sure, &QPushButton::clicked, this, &ProgramBasicPage::btn_sureClick);
-    connect(btn_cls, &QPushButton::clicked, this, &ProgramBasicPage::btn_clsClick);
-    connect(btn_program_up, &QPushButton::clicked, this, &ProgramBasicPage::btn_program_upClick);
-    connect(btn_program_down, &QPushButton::clicked, this,
-            &ProgramBasicPage::btn_program_downClick);
-    connect(btn_save, &QPushButton::clicked, this, &ProgramBasicPage::btn_saveClick);
-    connect(adg_program, &StringGrid::clickCell, this, &ProgramBasicPage::adg_programClickCell);
+    connectGuarded(btn_add, &QPushButton::clicked, this, &ProgramBasicPage::btn_addClick);
+    connectGuarded(btn_upd, &QPushButton::clicked, this, &ProgramBasicPage::btn_updClick);
+    connectGuarded(btn_del, &QPushButton::clicked, this, &ProgramBasicPage::btn_delClick);
+    connectGuarded(btn_sure, &QPushButton::clicked, this, &ProgramBasicPage::btn_sureClick);
+    connectGuarded(btn_cls, &QPushButton::clicked, this, &ProgramBasicPage::btn_clsClick);
+    connectGuarded(btn_program_up, &QPushButton::clicked, this,
+                   &ProgramBasicPage::btn_program_upClick);
+    connectGuarded(btn_program_down, &QPushButton::clicked, this,
+                   &ProgramBasicPage::btn_program_downClick);
+    connectGuarded(btn_save, &QPushButton::clicked, this, &ProgramBasicPage::btn_saveClick);
+    connectGuarded(adg_program, &StringGrid::clickCell, this,
+                   &ProgramBasicPage::adg_programClickCell);
     // Only the user's choice marks the program: restoring a snapshot must not.
-    connect(e_program_type_id, &QComboBox::activated, this,
-            &ProgramBasicPage::e_program_type_idChange);
+    connectGuarded(e_program_type_id, &QComboBox::activated, this,
+                   &ProgramBasicPage::e_program_type_idChange);
 }
 
 void ProgramBasicPage::buildPanelState() {
@@ -324,6 +327,12 @@ void ProgramBasicPage::load_program_list() {
             programId % QStringLiteral(":") % rows.fieldText(QStringLiteral("program_name"));
         for (QComboBox* chooser : std::as_const(choosers))
             chooser->addItem(item);
+    }
+    // The first item added becomes current by itself; no program is chosen
+    // until the user chooses one.
+    for (QComboBox* chooser : std::as_const(choosers)) {
+        chooser->setCurrentIndex(-1);
+        chooser->setEditText(QString());
     }
     adg_program->fitColumns();
 }

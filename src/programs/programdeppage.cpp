@@ -2,6 +2,7 @@
 
 #include "app/colorbutton.h"
 #include "app/entrytext.h"
+#include "app/guarded.h"
 #include "app/mainwindow.h"
 #include "app/prompt.h"
 #include "app/stringgrid.h"
@@ -167,20 +168,22 @@ void ProgramDepPage::buildPanel() {
 
     EnterMovesFocus::install({e_prg_credit});
 
-    connect(dep_btn_add, &QPushButton::clicked, this, &ProgramDepPage::dep_btn_addClick);
-    connect(dep_btn_upd, &QPushButton::clicked, this, &ProgramDepPage::dep_btn_updClick);
-    connect(dep_btn_del, &QPushButton::clicked, this, &ProgramDepPage::dep_btn_delClick);
-    connect(dep_btn_sure, &QPushButton::clicked, this, &ProgramDepPage::dep_btn_sureClick);
-    connect(dep_btn_cls, &QPushButton::clicked, this, &ProgramDepPage::dep_btn_clsClick);
-    connect(btn_get_dep, &QPushButton::clicked, this, &ProgramDepPage::btn_get_depClick);
-    connect(adg_college, &StringGrid::clickCell, this, &ProgramDepPage::adg_collegeClickCell);
+    connectGuarded(dep_btn_add, &QPushButton::clicked, this, &ProgramDepPage::dep_btn_addClick);
+    connectGuarded(dep_btn_upd, &QPushButton::clicked, this, &ProgramDepPage::dep_btn_updClick);
+    connectGuarded(dep_btn_del, &QPushButton::clicked, this, &ProgramDepPage::dep_btn_delClick);
+    connectGuarded(dep_btn_sure, &QPushButton::clicked, this, &ProgramDepPage::dep_btn_sureClick);
+    connectGuarded(dep_btn_cls, &QPushButton::clicked, this, &ProgramDepPage::dep_btn_clsClick);
+    connectGuarded(btn_get_dep, &QPushButton::clicked, this, &ProgramDepPage::btn_get_depClick);
+    connectGuarded(adg_college, &StringGrid::clickCell, this,
+                   &ProgramDepPage::adg_collegeClickCell);
     // Only the user's choice or typing reloads the choosers below a box; the
     // texts the panel writes itself do not.
-    connect(e_prg_name, &QComboBox::activated, this, &ProgramDepPage::e_prg_nameChange);
-    connect(e_prg_name->lineEdit(), &QLineEdit::textEdited, this,
-            &ProgramDepPage::e_prg_nameChange);
-    connect(e_prg_dep, &QComboBox::activated, this, &ProgramDepPage::e_prg_depChange);
-    connect(e_prg_dep->lineEdit(), &QLineEdit::textEdited, this, &ProgramDepPage::e_prg_depChange);
+    connectGuarded(e_prg_name, &QComboBox::activated, this, &ProgramDepPage::e_prg_nameChange);
+    connectGuarded(e_prg_name->lineEdit(), &QLineEdit::textEdited, this,
+                   &ProgramDepPage::e_prg_nameChange);
+    connectGuarded(e_prg_dep, &QComboBox::activated, this, &ProgramDepPage::e_prg_depChange);
+    connectGuarded(e_prg_dep->lineEdit(), &QLineEdit::textEdited, this,
+                   &ProgramDepPage::e_prg_depChange);
 }
 
 void ProgramDepPage::buildSubjectBox(QWidget* parent) {
@@ -210,9 +213,10 @@ void ProgramDepPage::buildSubjectBox(QWidget* parent) {
     box->addWidget(adg_csubj, 1);
     grp_college->hide();
 
-    connect(ColorButton5, &QPushButton::clicked, this, &ProgramDepPage::ColorButton5Click);
-    connect(adg_csubj, &StringGrid::clickCell, this, &ProgramDepPage::adg_csubjClickCell);
-    connect(adg_csubj, &StringGrid::dblClickCell, this, &ProgramDepPage::adg_csubjDblClickCell);
+    connectGuarded(ColorButton5, &QPushButton::clicked, this, &ProgramDepPage::ColorButton5Click);
+    connectGuarded(adg_csubj, &StringGrid::clickCell, this, &ProgramDepPage::adg_csubjClickCell);
+    connectGuarded(adg_csubj, &StringGrid::dblClickCell, this,
+                   &ProgramDepPage::adg_csubjDblClickCell);
 }
 
 void ProgramDepPage::buildPanelState() {
@@ -397,12 +401,13 @@ void ProgramDepPage::e_prg_nameChange() {
                     q(session.cur_rule_year) % QStringLiteral("'  AND dep_code='") %
                     q(session.cur_dep_id) % QStringLiteral("'  AND depyr_code='") %
                     q(collegeDepyrCode) % QStringLiteral("')"));
+    // Only the items are renewed: a department already chosen stays chosen,
+    // with its classes.
+    const QString chosen = e_prg_dep->currentText();
     e_prg_dep->clear();
     for (dm.q_tmp.first(); !dm.q_tmp.eof(); dm.q_tmp.next())
         e_prg_dep->addItem(item(dm.q_tmp, "depyr_code", "short_name"));
-    // New items, no department chosen yet.
-    e_prg_dep->setCurrentIndex(-1);
-    e_prg_dep->setEditText(QString());
+    EditPanel::setText(e_prg_dep, chosen);
 }
 
 void ProgramDepPage::e_prg_depChange() {

@@ -2,6 +2,7 @@
 
 #include "app/colorbutton.h"
 #include "app/entrytext.h"
+#include "app/guarded.h"
 #include "app/mainwindow.h"
 #include "app/prompt.h"
 #include "app/unsafeinput.h"
@@ -98,16 +99,16 @@ ProgramSelPage::ProgramSelPage(Tf_rule_bs& window)
     e_program_nm->setEnabled(false);
     e_program_nm->hide();
 
-    List_sele_nm->installEventFilter(this);
-    connect(btn_getprgsel, &QPushButton::clicked, this, &ProgramSelPage::btn_getprgselClick);
-    connect(List_sele, &QListWidget::itemDoubleClicked, this, &ProgramSelPage::List_seleDblClick);
-    connect(btn_prgsel_save, &QPushButton::clicked, this, &ProgramSelPage::btn_prgsel_saveClick);
-}
-
-bool ProgramSelPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == List_sele_nm && event->type() == QEvent::KeyPress)
-        List_sele_nmKeyDown(static_cast<QKeyEvent*>(event)->key());
-    return Page::eventFilter(watched, event);
+    filterGuarded(List_sele_nm, [this](QEvent* event) {
+        if (event->type() == QEvent::KeyPress)
+            List_sele_nmKeyDown(static_cast<QKeyEvent*>(event)->key());
+        return false;
+    });
+    connectGuarded(btn_getprgsel, &QPushButton::clicked, this, &ProgramSelPage::btn_getprgselClick);
+    connectGuarded(List_sele, &QListWidget::itemDoubleClicked, this,
+                   &ProgramSelPage::List_seleDblClick);
+    connectGuarded(btn_prgsel_save, &QPushButton::clicked, this,
+                   &ProgramSelPage::btn_prgsel_saveClick);
 }
 
 QString ProgramSelPage::unitCondition() const {

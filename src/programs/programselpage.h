@@ -39,9 +39,6 @@ public:
     // Writes N, M and the members not stored yet.
     void btn_prgsel_saveClick();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QString unitCondition() const;
     void showMemberCount();

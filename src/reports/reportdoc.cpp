@@ -77,6 +77,11 @@ QString Page::text() const {
     return texts.join(QLatin1Char('\n'));
 }
 
+double textWidth(const QString& text, const FontStyle& style) {
+    const QFontMetricsF metrics(makeFont(style), &measureDevice());
+    return pxToMm(metrics.horizontalAdvance(text));
+}
+
 QStringList wrapText(const QString& text, const FontStyle& style, double width,
                      double* lineHeight) {
     const QFont font = makeFont(style);

@@ -89,6 +89,9 @@ struct Document {
     QList<Page> pages;
 };
 
+// Width of `text` on one line in `font`, in mm.
+double textWidth(const QString& text, const FontStyle& font);
+
 // Breaks `text` (line breaks CR LF, LF or CR) into the lines that fit
 // `width` mm in `font`; sets `lineHeight` in mm.
 QStringList wrapText(const QString& text, const FontStyle& font, double width, double* lineHeight);

@@ -1,6 +1,7 @@
 #include "reportpage.h"
 
 #include "app/colorbutton.h"
+#include "app/guarded.h"
 #include "app/mainwindow.h"
 #include "app/prompt.h"
 #include "data/dm.h"
@@ -112,10 +113,11 @@ ReportPage::ReportPage(Tf_rule_bs& window)
 
     preview = [this](const report::Document& document) { report::showPreview(document, this); };
 
-    connect(ColorButton18, &QPushButton::clicked, this, &ReportPage::ColorButton18Click);
-    connect(ColorButton19, &QPushButton::clicked, this, &ReportPage::ColorButton19Click);
-    connect(cmb_bs_prt, &QComboBox::currentTextChanged, this, &ReportPage::cmb_bs_prtChange);
-    connect(cmb_prt_type, &QComboBox::currentIndexChanged, this, &ReportPage::cmb_prt_typeChange);
+    connectGuarded(ColorButton18, &QPushButton::clicked, this, &ReportPage::ColorButton18Click);
+    connectGuarded(ColorButton19, &QPushButton::clicked, this, &ReportPage::ColorButton19Click);
+    connectGuarded(cmb_bs_prt, &QComboBox::currentTextChanged, this, &ReportPage::cmb_bs_prtChange);
+    connectGuarded(cmb_prt_type, &QComboBox::currentIndexChanged, this,
+                   &ReportPage::cmb_prt_typeChange);
     dm.q_det_prt.setAfterScroll([this] { q_det_prtAfterScroll(); });
 }
 
@@ -455,10 +457,6 @@ void ReportPage::ColorButton19Click() {
     frxReport2.Memo20 = dm.q_tmp.fieldText(QStringLiteral("prt_date"));
 
     Memo1->clear();
-    const QString unitKeys = QStringLiteral("dep_id=") + ctx(session.cur_dep_id) +
-                             QStringLiteral(" and depyr_code=") + ctx(session.cur_depyr_code);
-    dm.runCommand(dm.q_tmp, QStringLiteral("delete tavo_dbase..rule_prt_tmp where ") + unitKeys);
-
     frxReport2.Memo1Stretch = true;
     frxReport2.Memo1.clear();
     QStringList text{QString()};
@@ -472,16 +470,24 @@ void ReportPage::ColorButton19Click() {
     frxReport2.Memo16 = QStringLiteral("系所主管：");
     frxReport2.Memo17 = QStringLiteral("院　　長：");
 
+    // The unit's scratch rows are replaced and read back in one transaction
+    // that holds the table, so that two prints of the same unit, from any
+    // clients, follow one another and each reads exactly its own lines.
+    const QString unitKeys = QStringLiteral("dep_id=") + ctx(session.cur_dep_id) +
+                             QStringLiteral(" and depyr_code=") + ctx(session.cur_depyr_code);
+    const QString guard = QStringLiteral(" IF (@@ERROR<>0) BEGIN ROLLBACK TRANSACTION RETURN END ");
+    QString batch =
+        QStringLiteral("BEGIN TRANSACTION delete tavo_dbase..rule_prt_tmp with (tablockx) where ") +
+        unitKeys + guard;
     for (const QString& line : text)
-        dm.runCommand(dm.q_tmp,
-                      QStringLiteral("insert tavo_dbase..rule_prt_tmp (dep_id,depyr_code,prt_memo) "
-                                     "values(") +
-                          ctx(session.cur_dep_id) + QLatin1Char(',') + ctx(session.cur_depyr_code) +
-                          QLatin1Char(',') + ctx(trim_spaces(escape_sql_text(rtrim_spaces(line)))) +
-                          QLatin1Char(')'));
-
-    dm.runQuery(dm.q_prt, QStringLiteral("select * from tavo_dbase..rule_prt_tmp where ") +
-                              unitKeys + QStringLiteral(" order by ident"));
+        batch += QStringLiteral("insert tavo_dbase..rule_prt_tmp (dep_id,depyr_code,prt_memo) "
+                                "values(") +
+                 ctx(session.cur_dep_id) + QLatin1Char(',') + ctx(session.cur_depyr_code) +
+                 QLatin1Char(',') + ctx(trim_spaces(escape_sql_text(rtrim_spaces(line)))) +
+                 QLatin1Char(')') + guard;
+    batch += QStringLiteral("select * from tavo_dbase..rule_prt_tmp where ") + unitKeys +
+             QStringLiteral(" order by ident COMMIT TRANSACTION");
+    dm.runQuery(dm.q_prt, batch);
     preview(frxReport2.prepare(dm.q_prt));
 }
 

@@ -25,6 +25,22 @@ Cell memo(const QString& name, double left, double top, double w, double h, cons
     return cell;
 }
 
+// The boxed rows one stored line needs: each row shows a blank and as much
+// of the line as the box holds; a long line runs on in the rows below.
+QStringList boxRows(const QString& line) {
+    const QString blank(QLatin1Char(' '));
+    // A hair narrower than the box, so that the blank and the piece never
+    // wrap again when the row is laid out.
+    const double room = width - 2 * gapX - textWidth(blank, ming()) - 0.1;
+    const QStringList pieces = wrapText(line, ming(), room, nullptr);
+    if (pieces.isEmpty())
+        return {blank};
+    QStringList rows;
+    for (const QString& piece : pieces)
+        rows << blank + piece;
+    return rows;
+}
+
 } // namespace
 
 Document SummaryReport::prepare(Dataset& rows) {
@@ -83,17 +99,19 @@ Document SummaryReport::prepare(Dataset& rows) {
         };
 
         for (rows.first(); !rows.eof(); rows.next()) {
-            Band row;
-            row.name = QStringLiteral("MasterData1");
-            row.height = rowHeight;
-            row.cells = {memo(QStringLiteral("frxDBDataset3prt_memo"), 0, 0, width, rowHeight,
-                              QLatin1Char(' ') + rows.fieldText(QStringLiteral("prt_memo")), ming(),
-                              Qt::AlignLeft | Qt::AlignTop, FrameLeft | FrameRight),
-                         memo(QStringLiteral("Memo6"), 0, 0, width, rowHeight, QString(), ming(),
-                              Qt::AlignLeft, FrameTop),
-                         memo(QStringLiteral("Memo5"), 0, 0, width, rowHeight, QString(), ming(),
-                              Qt::AlignLeft, FrameBottom)};
-            boxed(row);
+            for (const QString& text : boxRows(rows.fieldText(QStringLiteral("prt_memo")))) {
+                Band row;
+                row.name = QStringLiteral("MasterData1");
+                row.height = rowHeight;
+                row.cells = {memo(QStringLiteral("frxDBDataset3prt_memo"), 0, 0, width, rowHeight,
+                                  text, ming(), Qt::AlignLeft | Qt::AlignTop,
+                                  FrameLeft | FrameRight),
+                             memo(QStringLiteral("Memo6"), 0, 0, width, rowHeight, QString(),
+                                  ming(), Qt::AlignLeft, FrameTop),
+                             memo(QStringLiteral("Memo5"), 0, 0, width, rowHeight, QString(),
+                                  ming(), Qt::AlignLeft, FrameBottom)};
+                boxed(row);
+            }
         }
 
         // Empty boxed rows run on to the foot of the last page.

@@ -1,6 +1,7 @@
 #include "addsubjectdialog.h"
 
 #include "app/colorbutton.h"
+#include "app/guarded.h"
 #include "app/mainwindow.h"
 #include "app/prompt.h"
 #include "app/stringgrid.h"
@@ -118,12 +119,12 @@ void TForm1::build() {
     stacked(btn_add_cls, nullptr);
     column->addLayout(buttons);
 
-    connect(ColorButton23, &QPushButton::clicked, this, &TForm1::ColorButton23Click);
-    connect(adg_subj, &StringGrid::clickCell, this, &TForm1::adg_subjClickCell);
-    connect(btn_insert_subj, &QPushButton::clicked, this, &TForm1::btn_insert_subjClick);
-    connect(btn_add_subj, &QPushButton::clicked, this, &TForm1::btn_add_subjClick);
-    connect(btn_add_cls, &QPushButton::clicked, this, &TForm1::btn_add_clsClick);
-    connect(this, &QDialog::finished, this, &TForm1::FormClose);
+    connectGuarded(ColorButton23, &QPushButton::clicked, this, &TForm1::ColorButton23Click);
+    connectGuarded(adg_subj, &StringGrid::clickCell, this, &TForm1::adg_subjClickCell);
+    connectGuarded(btn_insert_subj, &QPushButton::clicked, this, &TForm1::btn_insert_subjClick);
+    connectGuarded(btn_add_subj, &QPushButton::clicked, this, &TForm1::btn_add_subjClick);
+    connectGuarded(btn_add_cls, &QPushButton::clicked, this, &TForm1::btn_add_clsClick);
+    connectGuarded(this, &QDialog::finished, this, &TForm1::FormClose);
 }
 
 void TForm1::showEvent(QShowEvent* event) {

@@ -1,6 +1,7 @@
 #include "overlappage.h"
 
 #include "app/colorbutton.h"
+#include "app/guarded.h"
 #include "app/mainwindow.h"
 #include "app/prompt.h"
 #include "app/stringgrid.h"
@@ -122,7 +123,7 @@ void OverlapPage::buildOverlapSheet() {
     box->addWidget(adg_overlap);
     column->addWidget(grp_overlap, 1);
 
-    connect(ColorButton22, &QPushButton::clicked, this, &OverlapPage::ColorButton22Click);
+    connectGuarded(ColorButton22, &QPushButton::clicked, this, &OverlapPage::ColorButton22Click);
 }
 
 void OverlapPage::buildBrowser() {
@@ -187,16 +188,18 @@ void OverlapPage::buildBrowser() {
     m_detailGrid->installEventFilter(this);
     placeBrowser();
 
-    connect(detail->btn_desg, &QPushButton::clicked, this, &OverlapPage::btn_desgClick);
-    connect(detail->btn_voerlap, &QPushButton::clicked, this, &OverlapPage::btn_voerlapClick);
-    connect(detail->ColorButton12, &QPushButton::clicked, this, &OverlapPage::ColorButton12Click);
-    connect(cmb_frdep, &QComboBox::currentTextChanged, this, &OverlapPage::cmb_frdepChange);
-    connect(cmb_class, &QComboBox::currentIndexChanged, this, &OverlapPage::cmb_classChange);
-    connect(cmb_desg_program, &QComboBox::currentTextChanged, this,
-            &OverlapPage::cmb_desg_programChange);
-    connect(ColorButton7, &QPushButton::clicked, this, &OverlapPage::ColorButton7Click);
-    connect(ColorButton8, &QPushButton::clicked, this, &OverlapPage::ColorButton8Click);
-    connect(adg_desg, &StringGrid::dblClickCell, this, &OverlapPage::adg_desgDblClickCell);
+    connectGuarded(detail->btn_desg, &QPushButton::clicked, this, &OverlapPage::btn_desgClick);
+    connectGuarded(detail->btn_voerlap, &QPushButton::clicked, this,
+                   &OverlapPage::btn_voerlapClick);
+    connectGuarded(detail->ColorButton12, &QPushButton::clicked, this,
+                   &OverlapPage::ColorButton12Click);
+    connectGuarded(cmb_frdep, &QComboBox::currentTextChanged, this, &OverlapPage::cmb_frdepChange);
+    connectGuarded(cmb_class, &QComboBox::currentIndexChanged, this, &OverlapPage::cmb_classChange);
+    connectGuarded(cmb_desg_program, &QComboBox::currentTextChanged, this,
+                   &OverlapPage::cmb_desg_programChange);
+    connectGuarded(ColorButton7, &QPushButton::clicked, this, &OverlapPage::ColorButton7Click);
+    connectGuarded(ColorButton8, &QPushButton::clicked, this, &OverlapPage::ColorButton8Click);
+    connectGuarded(adg_desg, &StringGrid::dblClickCell, this, &OverlapPage::adg_desgDblClickCell);
 }
 
 bool OverlapPage::eventFilter(QObject* watched, QEvent* event) {

@@ -1,6 +1,7 @@
 #include "prereqpage.h"
 
 #include "app/colorbutton.h"
+#include "app/guarded.h"
 #include "app/mainwindow.h"
 #include "app/prompt.h"
 #include "data/dm.h"
@@ -155,25 +156,27 @@ void PrereqPage::buildSheet() {
     column->addWidget(bottom);
 
     subjects->btn_pre_subj->setFaceColor(QColor(128, 0, 128));
-    connect(subjects->btn_pre_subj, &QPushButton::clicked, this, &PrereqPage::btn_pre_subjClick);
-    connect(btn_qpre_subj, &QPushButton::clicked, this, &PrereqPage::btn_qpre_subjClick);
-    connect(list_pre_subj, &QListWidget::itemDoubleClicked, this,
-            &PrereqPage::list_pre_subjDblClick);
-    connect(ColorButton1, &QPushButton::clicked, this, &PrereqPage::ColorButton1Click);
-    connect(ColorButton2, &QPushButton::clicked, this, &PrereqPage::ColorButton2Click);
-    list_pre_subj2->installEventFilter(this);
-    list_pre_subj3->installEventFilter(this);
-}
-
-bool PrereqPage::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == list_pre_subj2)
+    connectGuarded(subjects->btn_pre_subj, &QPushButton::clicked, this,
+                   &PrereqPage::btn_pre_subjClick);
+    connectGuarded(btn_qpre_subj, &QPushButton::clicked, this, &PrereqPage::btn_qpre_subjClick);
+    connectGuarded(list_pre_subj, &QListWidget::itemDoubleClicked, this,
+                   &PrereqPage::list_pre_subjDblClick);
+    connectGuarded(ColorButton1, &QPushButton::clicked, this, &PrereqPage::ColorButton1Click);
+    connectGuarded(ColorButton2, &QPushButton::clicked, this, &PrereqPage::ColorButton2Click);
+    filterGuarded(list_pre_subj2, [this](QEvent* event) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
             list_pre_subj2KeyDown(key->key(), key->modifiers());
-        else if (watched == list_pre_subj3)
+        }
+        return false;
+    });
+    filterGuarded(list_pre_subj3, [this](QEvent* event) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
             list_pre_subj3KeyDown(key->key(), key->modifiers());
-    }
-    return Page::eventFilter(watched, event);
+        }
+        return false;
+    });
 }
 
 int PrereqPage::rg_pre_subjIndex() const {

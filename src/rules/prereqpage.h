@@ -56,9 +56,6 @@ public:
     void ColorButton1Click();
     void ColorButton2Click();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildSheet();
     void deleteEntry(QListWidget* list, const QString& entry, const QString& preType);

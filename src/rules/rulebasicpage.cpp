@@ -1,6 +1,7 @@
 #include "rulebasicpage.h"
 
 #include "app/colorbutton.h"
+#include "app/guarded.h"
 #include "app/mainwindow.h"
 #include "app/prompt.h"
 #include "app/unsafeinput.h"
@@ -107,8 +108,8 @@ RuleBasicPage::RuleBasicPage(Tf_rule_bs& window)
     column->addWidget(GroupBox3, 1);
     column->addWidget(GroupBox14, 1);
 
-    connect(m_radioItems, &QButtonGroup::idClicked, this, &RuleBasicPage::RadioGroup1Click);
-    connect(ColorButton17, &QPushButton::clicked, this, &RuleBasicPage::ColorButton17Click);
+    connectGuarded(m_radioItems, &QButtonGroup::idClicked, this, &RuleBasicPage::RadioGroup1Click);
+    connectGuarded(ColorButton17, &QPushButton::clicked, this, &RuleBasicPage::ColorButton17Click);
 
     resetDefaults();
     showChineseTexts();

@@ -363,11 +363,16 @@ void SubjectDetailPage::cmb_program_idChange() {
 
     load_subject_details(programId);
     const bool college = session.cur_unit_kind == QStringLiteral("院");
+    // The category list is refilled below, after the row is shown: the row's
+    // category is chosen again from the new list.
+    QString category;
     if (dm.q_bs_det.recordCount() > 0) {
         p_btn_det->show();
         query_last_relation_ident(programId);
         dm.q_abs_det.first();
         load_subject_row(dm.q_abs_det.fieldText(QStringLiteral("str_ident")));
+        if (dm.q_abs_det.recordCount() > 0)
+            category = dm.q_abs_det.fieldText(QStringLiteral("subject_eptype"));
         if (dm.q_abs_det.recordCount() > 0)
             panel->sameUnit =
                 dm.q_abs_det.fieldText(QStringLiteral("unit_level")) == session.cur_unit_kind
@@ -410,7 +415,7 @@ void SubjectDetailPage::cmb_program_idChange() {
                         q(session.cur_rule_year) % QStringLiteral("'"));
         for (dm.q_tmp.first(); !dm.q_tmp.eof(); dm.q_tmp.next())
             e_subject_eptype->addItem(dm.q_tmp.fieldText(QStringLiteral("program_name")));
-        e_subject_eptype->setCurrentIndex(-1);
+        selectExactly(e_subject_eptype, category);
     } else {
         e_subj_grp->show();
         lab_subject_group_id->show();

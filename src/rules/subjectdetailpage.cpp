@@ -1,6 +1,7 @@
 #include "subjectdetailpage.h"
 
 #include "app/colorbutton.h"
+#include "app/guarded.h"
 #include "app/mainwindow.h"
 #include "app/prompt.h"
 #include "app/stringgrid.h"
@@ -244,17 +245,22 @@ void SubjectDetailPage::buildPanel() {
     EnterMovesFocus::install(
         {e_subject_id, e_subject_name, e_subject_engname, e_subject_credit, e_subject_note});
 
-    connect(det_btn_add, &QPushButton::clicked, this, &SubjectDetailPage::det_btn_addClick);
-    connect(det_btn_upd, &QPushButton::clicked, this, &SubjectDetailPage::det_btn_updClick);
-    connect(det_btn_del, &QPushButton::clicked, this, &SubjectDetailPage::det_btn_delClick);
-    connect(det_btn_sure, &QPushButton::clicked, this, &SubjectDetailPage::det_btn_sureClick);
-    connect(det_btn_cls, &QPushButton::clicked, this, &SubjectDetailPage::det_btn_clsClick);
-    connect(adg_bs_det, &StringGrid::clickCell, this, &SubjectDetailPage::adg_bs_detClickCell);
-    connect(btn_det_up, &QPushButton::clicked, this, &SubjectDetailPage::btn_det_upClick);
-    connect(btn_det_down, &QPushButton::clicked, this, &SubjectDetailPage::btn_det_downClick);
-    connect(btn_det_save, &QPushButton::clicked, this, &SubjectDetailPage::btn_det_saveClick);
+    connectGuarded(det_btn_add, &QPushButton::clicked, this, &SubjectDetailPage::det_btn_addClick);
+    connectGuarded(det_btn_upd, &QPushButton::clicked, this, &SubjectDetailPage::det_btn_updClick);
+    connectGuarded(det_btn_del, &QPushButton::clicked, this, &SubjectDetailPage::det_btn_delClick);
+    connectGuarded(det_btn_sure, &QPushButton::clicked, this,
+                   &SubjectDetailPage::det_btn_sureClick);
+    connectGuarded(det_btn_cls, &QPushButton::clicked, this, &SubjectDetailPage::det_btn_clsClick);
+    connectGuarded(adg_bs_det, &StringGrid::clickCell, this,
+                   &SubjectDetailPage::adg_bs_detClickCell);
+    connectGuarded(btn_det_up, &QPushButton::clicked, this, &SubjectDetailPage::btn_det_upClick);
+    connectGuarded(btn_det_down, &QPushButton::clicked, this,
+                   &SubjectDetailPage::btn_det_downClick);
+    connectGuarded(btn_det_save, &QPushButton::clicked, this,
+                   &SubjectDetailPage::btn_det_saveClick);
     // Only the user's pick loads a program: refilling the list must not.
-    connect(cmb_program_id, &QComboBox::activated, this, &SubjectDetailPage::cmb_program_idChange);
+    connectGuarded(cmb_program_id, &QComboBox::activated, this,
+                   &SubjectDetailPage::cmb_program_idChange);
 }
 
 void SubjectDetailPage::buildPanelState() {
@@ -335,6 +341,8 @@ void SubjectDetailPage::det_btn_addClick() {
         panel->mode = EditPanel::Idle;
         return;
     }
+    m_shownBeforeAdd =
+        panel->found == QLatin1String("true") ? e_rel_ident->text() : QString();
     panel->startAdd();
     if (auto* sysno = window.findChild<QLineEdit*>(QStringLiteral("e_subjsysno")))
         sysno->clear();
@@ -386,10 +394,15 @@ void SubjectDetailPage::closingSteps() {
 
 void SubjectDetailPage::det_btn_clsClick() {
     const int mode = panel->mode;
-    // After an abandoned add the program's newest row is shown again, as after
-    // a completed one.
+    // After an abandoned add the row shown before it comes back; with none,
+    // or when it is gone meanwhile, the program's newest row.
     panel->cancel(
         [this] {
+            if (!m_shownBeforeAdd.isEmpty()) {
+                load_subject_row(m_shownBeforeAdd);
+                if (panel->found == QLatin1String("true"))
+                    return;
+            }
             const QString selector = trim_spaces(cmb_program_id->currentText());
             query_last_relation_ident(selector.left(selector.indexOf(QLatin1Char(':'))));
             dm.q_abs_det.first();

@@ -211,6 +211,9 @@ private:
         QString subject_eptype;
     };
     Typed typed;
+    // The relation row the panel showed when an add started; 取消 shows it
+    // again (the newest row when none was shown).
+    QString m_shownBeforeAdd;
 };
 
 } // namespace kegui

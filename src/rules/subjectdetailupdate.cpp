@@ -200,14 +200,17 @@ void SubjectDetailPage::updateSubject() {
         QStringLiteral("','") % engnameChange % QStringLiteral("','") % q(creditChange) %
         QStringLiteral("',getdate())");
 
+    // The count shown or chosen is stored; a count the row never had (the
+    // box shows none) stays as it is rather than becoming 0.
+    const QString agreeCount = trim_spaces(e_subject_agree_count->currentText());
     const QString relationStatement =
         QStringLiteral("update tavo_dbase..rule_program_relation with (rowlock) set "
                        "subject_level='") %
         q(typed.subject_level) % QStringLiteral("', subject_seme='") % q(typed.subject_seme) %
         QStringLiteral("', subject_must_sele='") % q(typed.subject_must_sele) %
-        (ordinary ? QString()
-                  : QString(QStringLiteral("', subject_agree_count='") %
-                            q(trim_spaces(e_subject_agree_count->currentText())))) %
+        (ordinary || agreeCount.isEmpty()
+             ? QString()
+             : QString(QStringLiteral("', subject_agree_count='") % q(agreeCount))) %
         QStringLiteral("', subject_note='") % typed.subject_note %
         QStringLiteral("', update_date=getdate(), updater=") % session.user_ident %
         QStringLiteral(" where rule_year=") % year % unit % QStringLiteral(" and program_id='") %

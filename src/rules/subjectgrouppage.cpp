@@ -1,6 +1,7 @@
 #include "subjectgrouppage.h"
 
 #include "app/colorbutton.h"
+#include "app/guarded.h"
 #include "app/prompt.h"
 #include "app/stringgrid.h"
 #include "data/dm.h"
@@ -108,17 +109,20 @@ void SubjectGroupPage::buildPanel() {
 
     EnterMovesFocus::install({e_subject_group_name, e_subject_group_ename});
 
-    connect(grp_btn_add, &QPushButton::clicked, this, &SubjectGroupPage::grp_btn_addClick);
-    connect(grp_btn_upd, &QPushButton::clicked, this, &SubjectGroupPage::grp_btn_updClick);
-    connect(grp_btn_del, &QPushButton::clicked, this, &SubjectGroupPage::grp_btn_delClick);
-    connect(grp_btn_sure, &QPushButton::clicked, this, &SubjectGroupPage::grp_btn_sureClick);
-    connect(grp_btn_cls, &QPushButton::clicked, this, &SubjectGroupPage::grp_btn_clsClick);
-    connect(btn_group_upClick, &QPushButton::clicked, this,
-            &SubjectGroupPage::btn_group_upClickClick);
-    connect(btn_group_down, &QPushButton::clicked, this, &SubjectGroupPage::btn_group_downClick);
-    connect(group_btn_save, &QPushButton::clicked, this, &SubjectGroupPage::group_btn_saveClick);
+    connectGuarded(grp_btn_add, &QPushButton::clicked, this, &SubjectGroupPage::grp_btn_addClick);
+    connectGuarded(grp_btn_upd, &QPushButton::clicked, this, &SubjectGroupPage::grp_btn_updClick);
+    connectGuarded(grp_btn_del, &QPushButton::clicked, this, &SubjectGroupPage::grp_btn_delClick);
+    connectGuarded(grp_btn_sure, &QPushButton::clicked, this, &SubjectGroupPage::grp_btn_sureClick);
+    connectGuarded(grp_btn_cls, &QPushButton::clicked, this, &SubjectGroupPage::grp_btn_clsClick);
+    connectGuarded(btn_group_upClick, &QPushButton::clicked, this,
+                   &SubjectGroupPage::btn_group_upClickClick);
+    connectGuarded(btn_group_down, &QPushButton::clicked, this,
+                   &SubjectGroupPage::btn_group_downClick);
+    connectGuarded(group_btn_save, &QPushButton::clicked, this,
+                   &SubjectGroupPage::group_btn_saveClick);
     // This grid shows a row on a double click.
-    connect(adg_group, &StringGrid::dblClickCell, this, &SubjectGroupPage::adg_groupDblClickCell);
+    connectGuarded(adg_group, &StringGrid::dblClickCell, this,
+                   &SubjectGroupPage::adg_groupDblClickCell);
 }
 
 void SubjectGroupPage::buildPanelState() {

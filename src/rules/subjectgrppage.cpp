@@ -1,6 +1,7 @@
 #include "subjectgrppage.h"
 
 #include "app/colorbutton.h"
+#include "app/guarded.h"
 #include "app/mainwindow.h"
 #include "data/dm.h"
 #include "data/session.h"
@@ -92,14 +93,14 @@ void SubjectGrpPage::buildSheet() {
     subjColumn->addWidget(advsubjgrp, 1);
     inner->addWidget(box_subj_grp, 1);
 
-    connect(btn_subj_grp, &QPushButton::clicked, this, &SubjectGrpPage::btn_subj_grpClick);
-    connect(ColorButton15, &QPushButton::clicked, this, &SubjectGrpPage::ColorButton15Click);
-    connect(ColorButton20, &QPushButton::clicked, this, &SubjectGrpPage::ColorButton20Click);
-    connect(ColorButton21, &QPushButton::clicked, this, &SubjectGrpPage::ColorButton21Click);
+    connectGuarded(btn_subj_grp, &QPushButton::clicked, this, &SubjectGrpPage::btn_subj_grpClick);
+    connectGuarded(ColorButton15, &QPushButton::clicked, this, &SubjectGrpPage::ColorButton15Click);
+    connectGuarded(ColorButton20, &QPushButton::clicked, this, &SubjectGrpPage::ColorButton20Click);
+    connectGuarded(ColorButton21, &QPushButton::clicked, this, &SubjectGrpPage::ColorButton21Click);
     // The opening button sits on the subject panel, which the window makes first.
     if (SubjectDetailPage* details = window.subjectDetailPage)
-        connect(details->btn_subject_grp, &QPushButton::clicked, this,
-                &SubjectGrpPage::btn_subject_grpClick);
+        connectGuarded(details->btn_subject_grp, &QPushButton::clicked, this,
+                       &SubjectGrpPage::btn_subject_grpClick);
 }
 
 void SubjectGrpPage::btn_subject_grpClick() {
@@ -110,7 +111,7 @@ void SubjectGrpPage::btn_subject_grpClick() {
         return;
     grp_subject_sysno->setText(details.e_subject_sysno->text());
     grp_subject_name->setText(details.e_subject_name->text());
-    btn_subj_grp->click();
+    btn_subj_grpClick();
     load_subject_group_list();
 }
 

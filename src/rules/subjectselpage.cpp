@@ -2,6 +2,7 @@
 
 #include "app/colorbutton.h"
 #include "app/entrytext.h"
+#include "app/guarded.h"
 #include "app/mainwindow.h"
 #include "app/prompt.h"
 #include "app/stringgrid.h"
@@ -173,33 +174,41 @@ void SubjectSelPage::buildPanel() {
 
     EnterMovesFocus::install({e_subjsel_n, e_subjsel_m, e_subjsel_credit});
 
-    connect(sel_btn_add, &QPushButton::clicked, this, &SubjectSelPage::sel_btn_addClick);
-    connect(sel_btn_upd, &QPushButton::clicked, this, &SubjectSelPage::sel_btn_updClick);
-    connect(sel_btn_del, &QPushButton::clicked, this, &SubjectSelPage::sel_btn_delClick);
-    connect(sel_btn_sure, &QPushButton::clicked, this, &SubjectSelPage::sel_btn_sureClick);
-    connect(sel_btn_cls, &QPushButton::clicked, this, &SubjectSelPage::sel_btn_clsClick);
-    connect(btn_getsele, &QPushButton::clicked, this, &SubjectSelPage::btn_getseleClick);
-    connect(btn_getsubj, &QPushButton::clicked, this, &SubjectSelPage::btn_getsubjClick);
-    connect(adg_subjsel, &StringGrid::clickCell, this, &SubjectSelPage::adg_subjselClickCell);
+    connectGuarded(sel_btn_add, &QPushButton::clicked, this, &SubjectSelPage::sel_btn_addClick);
+    connectGuarded(sel_btn_upd, &QPushButton::clicked, this, &SubjectSelPage::sel_btn_updClick);
+    connectGuarded(sel_btn_del, &QPushButton::clicked, this, &SubjectSelPage::sel_btn_delClick);
+    connectGuarded(sel_btn_sure, &QPushButton::clicked, this, &SubjectSelPage::sel_btn_sureClick);
+    connectGuarded(sel_btn_cls, &QPushButton::clicked, this, &SubjectSelPage::sel_btn_clsClick);
+    connectGuarded(btn_getsele, &QPushButton::clicked, this, &SubjectSelPage::btn_getseleClick);
+    connectGuarded(btn_getsubj, &QPushButton::clicked, this, &SubjectSelPage::btn_getsubjClick);
+    connectGuarded(adg_subjsel, &StringGrid::clickCell, this,
+                   &SubjectSelPage::adg_subjselClickCell);
     // Only the user's choice or typing changes the program; showing a group
     // or reloading the program list does not.
-    connect(cmb_program_sel, &QComboBox::activated, this, &SubjectSelPage::cmb_program_selChange);
-    connect(cmb_program_sel->lineEdit(), &QLineEdit::textEdited, this,
-            &SubjectSelPage::cmb_program_selChange);
-    connect(list_subj, &QListWidget::itemDoubleClicked, this, &SubjectSelPage::list_subjDblClick);
-    connect(list_subj_nm, &QListWidget::itemClicked, this, &SubjectSelPage::list_subj_nmClick);
-    connect(list_subj_nm, &QListWidget::itemDoubleClicked, this,
-            &SubjectSelPage::list_subj_nmDblClick);
-    connect(btn_del_nm, &QPushButton::clicked, this, &SubjectSelPage::btn_del_nmClick);
-    list_subj_nm->installEventFilter(this);
-}
-
-bool SubjectSelPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == list_subj_nm && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        list_subj_nmKeyDown(key->key(), key->modifiers());
-    }
-    return Page::eventFilter(watched, event);
+    connectGuarded(cmb_program_sel, &QComboBox::activated, this,
+                   &SubjectSelPage::cmb_program_selChange);
+    connectGuarded(cmb_program_sel->lineEdit(), &QLineEdit::textEdited, this,
+                   &SubjectSelPage::cmb_program_selChange);
+    connectGuarded(list_subj, &QListWidget::itemDoubleClicked, this,
+                   &SubjectSelPage::list_subjDblClick);
+    connectGuarded(list_subj_nm, &QListWidget::itemClicked, this,
+                   &SubjectSelPage::list_subj_nmClick);
+    // Arrow keys, and the next member Qt makes current after a removal, move
+    // the member as much as a click does.
+    connectGuarded(list_subj_nm, &QListWidget::currentItemChanged, this,
+                   &SubjectSelPage::followCurrentMember);
+    connectGuarded(list_subj_nm, &QListWidget::itemSelectionChanged, this,
+                   &SubjectSelPage::followCurrentMember);
+    connectGuarded(list_subj_nm, &QListWidget::itemDoubleClicked, this,
+                   &SubjectSelPage::list_subj_nmDblClick);
+    connectGuarded(btn_del_nm, &QPushButton::clicked, this, &SubjectSelPage::btn_del_nmClick);
+    filterGuarded(list_subj_nm, [this](QEvent* event) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            list_subj_nmKeyDown(key->key(), key->modifiers());
+        }
+        return false;
+    });
 }
 
 void SubjectSelPage::buildPanelState() {
@@ -434,10 +443,14 @@ void SubjectSelPage::list_subjDblClick() {
 }
 
 void SubjectSelPage::list_subj_nmClick() {
+    followCurrentMember();
+}
+
+void SubjectSelPage::followCurrentMember() {
     if (panel->mode != EditPanel::Updating)
         return;
-    if (const QListWidgetItem* member = selectedMember())
-        e_subjnm->setText(member->text());
+    const QListWidgetItem* member = selectedMember();
+    e_subjnm->setText(member ? member->text() : QString());
 }
 
 QListWidgetItem* SubjectSelPage::selectedMember() const {
@@ -454,19 +467,46 @@ void SubjectSelPage::countMembers() {
     e_subjsel_n->setText(QString::number(list_subj_nm->count()));
 }
 
+// N follows the list, so that a group saved after the double click counts
+// exactly the members it keeps.
 void SubjectSelPage::list_subj_nmDblClick() {
-    removeMember(selectedMember());
+    QListWidgetItem* member = selectedMember();
+    if (!member)
+        return;
+    if (panel->mode == EditPanel::Updating)
+        m_dropped << entryCode(member->text());
+    removeMember(member);
+    countMembers();
+}
+
+bool SubjectSelPage::deleteMemberNow(QListWidgetItem* member) {
+    const QString entry = member->text();
+    if (!prompt().question(QStringLiteral("確定於修改中刪除『") % entry %
+                           QStringLiteral("』之科目?")))
+        return false;
+    deleteStoredMember(entryCode(entry));
+    removeMember(member);
+    countMembers();
+    return true;
 }
 
 void SubjectSelPage::deleteStoredMember(const QString& subjectSysno) {
-    const QString member = QStringLiteral("subject_selmas_id='") % q(e_sel_no->text()) %
-                           QStringLiteral("' and subject_sysno='") % q(subjectSysno) %
-                           QStringLiteral("'");
+    const QString group =
+        QStringLiteral("subject_selmas_id='") % q(e_sel_no->text()) % QStringLiteral("'");
+    const QString member =
+        group % QStringLiteral(" and subject_sysno='") % q(subjectSysno) % QStringLiteral("'");
     dm.runQuery(dm.q_subjsel,
                 QStringLiteral("select * from tavo_dbase..rule_subject_seldet where ") % member);
-    if (dm.q_subjsel.recordCount() > 0)
-        dm.runCommand(dm.q_tmp,
-                      QStringLiteral("delete tavo_dbase..rule_subject_seldet where ") % member);
+    if (dm.q_subjsel.recordCount() == 0)
+        return;
+    dm.runCommand(dm.q_tmp,
+                  QStringLiteral("delete tavo_dbase..rule_subject_seldet where ") % member);
+    // The member is gone whether or not the group is saved afterwards.
+    dm.runCommand(dm.q_tmp,
+                  QStringLiteral("update tavo_dbase..rule_subject_selmas with (rowlock) set "
+                                 "subject_n=(select count(*) from tavo_dbase..rule_subject_seldet "
+                                 "where ") %
+                      group % QStringLiteral("), update_date=getdate() where ") % group);
 }
 
 bool SubjectSelPage::checkAfterRemoval() {
@@ -489,15 +529,8 @@ void SubjectSelPage::list_subj_nmKeyDown(int key, Qt::KeyboardModifiers /*shift*
     if (panel->mode != EditPanel::Updating || key != Qt::Key_Delete)
         return;
     QListWidgetItem* member = selectedMember();
-    if (!member)
-        return;
-    if (!prompt().question(QStringLiteral("確定於修改中刪除『") % e_subjnm->text() %
-                           QStringLiteral("』之科目?")))
-        return;
-    deleteStoredMember(entryCode(member->text()));
-    removeMember(member);
-    countMembers();
-    checkAfterRemoval();
+    if (member && deleteMemberNow(member))
+        checkAfterRemoval();
 }
 
 void SubjectSelPage::btn_del_nmClick() {
@@ -509,22 +542,19 @@ void SubjectSelPage::btn_del_nmClick() {
         prompt().message(msg_not_editing);
         return;
     }
-    const QString typed = trim_spaces(e_subjnm->text());
-    if (typed.isEmpty()) {
+    // No member chosen: nothing to remove and nothing to save.
+    QListWidgetItem* member = selectedMember();
+    if (!member)
+        return;
+    if (trim_spaces(e_subjnm->text()).isEmpty()) {
         prompt().message(QStringLiteral("請點選欲刪除之科目!!"));
         return;
     }
     if (panel->mode == EditPanel::Updating) {
-        if (!prompt().question(QStringLiteral("確定於修改中刪除『") % e_subjnm->text() %
-                               QStringLiteral("』之科目?")))
-            return;
-        deleteStoredMember(entryCode(typed));
-        removeMember(selectedMember());
-        countMembers();
-        if (!checkAfterRemoval())
+        if (!deleteMemberNow(member) || !checkAfterRemoval())
             return;
     } else if (panel->mode == EditPanel::Adding) {
-        removeMember(selectedMember());
+        removeMember(member);
         countMembers();
     }
     sel_btn_sureClick();
@@ -550,10 +580,12 @@ void SubjectSelPage::sel_btn_updClick() {
     cmb_program_sel->show();
     grp_subjsel_all->hide();
     panel->editKey = e_sel_no->text();
+    m_dropped.clear();
     panel->editableStep();
     panel->editButtonsStep();
     e_subjsel_n->setFocus();
     panel->rememberStep();
+    followCurrentMember();
 }
 
 void SubjectSelPage::sel_btn_delClick() {
@@ -567,6 +599,7 @@ void SubjectSelPage::sel_btn_delClick() {
 }
 
 void SubjectSelPage::sel_btn_clsClick() {
+    m_dropped.clear();
     panel->cancel({}, [this] { load_subjsel_group(panel->editKey); });
     p_subj_nm->hide();
     grp_subjsel_all->show();
@@ -688,6 +721,12 @@ void SubjectSelPage::updateGroup(const QString& programId, const QString& n, con
                                         QStringLiteral("',") % checkedSysno(sysno) %
                                         QStringLiteral(",getdate(),getdate())"));
     }
+    for (const QString& sysno : std::as_const(m_dropped))
+        dm.runCommand(dm.q_tmp, QStringLiteral("delete tavo_dbase..rule_subject_seldet where "
+                                               "subject_selmas_id='") %
+                                    q(id) % QStringLiteral("' and subject_sysno='") % q(sysno) %
+                                    QStringLiteral("'"));
+    m_dropped.clear();
     load_subjsel_list();
     load_subjsel_group(id);
     prompt().message(QStringLiteral("修改完成!!"));

@@ -79,9 +79,6 @@ public:
     // The subject N-choose-M panel's clear step.
     void clearPanel();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildPanel();
     void buildPanelState();
@@ -91,7 +88,14 @@ private:
     QListWidgetItem* selectedMember() const;
     void removeMember(QListWidgetItem* member);
     void countMembers();
-    // Deletes the stored member of the shown group at once, when it is stored.
+    // Update mode: e_subjnm names the member that is current, however it
+    // became current, so that a removal asks about what it removes.
+    void followCurrentMember();
+    // Update mode: asks about the member, then deletes it from the stored
+    // group at once and takes it out of the list. False when the user said No.
+    bool deleteMemberNow(QListWidgetItem* member);
+    // Deletes the stored member of the shown group at once, when it is
+    // stored, and keeps the group's N equal to the members left.
     void deleteStoredMember(const QString& subjectSysno);
     // Update mode: after a member left the list, N must stay above M.
     bool checkAfterRemoval();
@@ -102,6 +106,10 @@ private:
     // False when the user answered No.
     bool deleteGroup(const QString& programId);
     void showNewestGroup();
+
+    // Stored members taken out of the list by a double click while updating:
+    // the save deletes them.
+    QStringList m_dropped;
 };
 
 } // namespace kegui

@@ -1,6 +1,7 @@
 #include "subjectusepage.h"
 
 #include "app/colorbutton.h"
+#include "app/guarded.h"
 #include "app/mainwindow.h"
 #include "data/dm.h"
 #include "data/session.h"
@@ -95,12 +96,12 @@ void SubjectUsePage::buildSheet() {
     inner->addWidget(box_subject_use, 1);
 
     // The subject-detail sheet is made before this one and owns the button.
-    connect(window.subjectDetailPage->btn_subject_use, &QPushButton::clicked, this,
-            &SubjectUsePage::btn_subject_useClick);
-    connect(btn_subj_use, &QPushButton::clicked, this, &SubjectUsePage::btn_subj_useClick);
-    connect(ColorButton6, &QPushButton::clicked, this, &SubjectUsePage::ColorButton6Click);
-    connect(ColorButton14, &QPushButton::clicked, this, &SubjectUsePage::ColorButton14Click);
-    connect(ColorButton11, &QPushButton::clicked, this, &SubjectUsePage::ColorButton11Click);
+    connectGuarded(window.subjectDetailPage->btn_subject_use, &QPushButton::clicked, this,
+                   &SubjectUsePage::btn_subject_useClick);
+    connectGuarded(btn_subj_use, &QPushButton::clicked, this, &SubjectUsePage::btn_subj_useClick);
+    connectGuarded(ColorButton6, &QPushButton::clicked, this, &SubjectUsePage::ColorButton6Click);
+    connectGuarded(ColorButton14, &QPushButton::clicked, this, &SubjectUsePage::ColorButton14Click);
+    connectGuarded(ColorButton11, &QPushButton::clicked, this, &SubjectUsePage::ColorButton11Click);
 }
 
 void SubjectUsePage::btn_subject_useClick() {

@@ -10,7 +10,7 @@
 #include "support/harness.h"
 
 #include <QDir>
-#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace kegui;
@@ -214,17 +214,17 @@ private slots:
         QFETCH(QString, account);
         QFETCH(bool, rightPassword);
         QFETCH(bool, verdict);
-        TDM dm(std::make_unique<EmbeddedBackend>(m_demo));
-        QElapsedTimer clock;
-        clock.start();
+        auto backend = std::make_unique<EmbeddedBackend>(m_demo);
+        QSignalSpy verdicts(backend.get(), &Backend::loginAttempt);
+        TDM dm(std::move(backend));
         const bool connected =
             dm.LoginToServer(account, rightPassword ? m_password : QStringLiteral("Wrong2Pass"));
         QCOMPARE(connected, verdict);
         QCOMPARE(dm.isConnected(), verdict);
         if (!verdict) {
-            // Refused at once, not after the whole wait.
-            QVERIFY2(clock.elapsed() < TDM::loginWaitMs / 2,
-                     qPrintable(QString::number(clock.elapsed())));
+            // Refused by the backend's verdict, not by the wait running out.
+            QCOMPARE(verdicts.count(), 1);
+            QCOMPARE(verdicts.first().first().toBool(), false);
             QVERIFY(!dm.loginVerdict());
             QVERIFY_THROWS_EXCEPTION(DbError, dm.runQuery(dm.q_tmp, QStringLiteral("select 1")));
             return;

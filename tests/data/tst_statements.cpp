@@ -4,6 +4,7 @@
 // a text column, since there SQLite and SQL Server part ways.
 #include "data/dberror.h"
 #include "data/embeddeddb.h"
+#include "data/embeddedsqlite.h"
 #include "data/tsql/bridge.h"
 
 #include <QHash>
@@ -97,6 +98,95 @@ const char* const overlapList =
     "and d.subject_credit='{subject_credit}' order by e.dep_level,a.dep_id, a.depyr_code, "
     "b.program_seq , c.subject_seq,c.subject_must_sele";
 
+// The subjects of a program with their choose-M-of-N groups: unions of own
+// and foundation programs, and of own and applied subject groups.
+const char* const subjectGrid =
+    "select a.rule_year,a.program_id,a.dep_id ,a.depyr_code,e.short_name, a.program_credit, "
+    "b.general_id, b.program_type_id, b.program_name , c.ident as rel_ident , c.subject_sysno, "
+    "c.subject_level, c.subject_seme, c.subject_agree_count, case when k.must_sele='必' then "
+    "k.must_sele else c.subject_must_sele end as subject_must_sele, c.subject_seq, "
+    "c.subject_note,d.subject_eptype , d.subject_id, d.subject_name, d.subject_engname, "
+    "d.subject_credit, d.dep_id as subj_dep, d.depyr_code as subj_depyr_code, d.ident as "
+    "subj_ident, b.program_must_sele, b.program_memo,b.program_seq,b.program_note,b.unit_level "
+    ", h.subject_n,h.subject_m from( select rule_year,program_id,dep_id ,depyr_code,"
+    "program_credit from tavo_dbase..rule_program_basic union select rule_year,program_id,"
+    "class_id,depyr_code,program_credit from tavo_dbase..rule_college_use r ) as a left outer "
+    "join tavo_dbase..rule_program_basic b (nolock) on a.rule_year=b.rule_year and "
+    "a.program_id=b.program_id LEFT JOIN tavo_dbase..rule_program_relation as c (nolock) on "
+    "a.rule_year=c.rule_year and a.dep_id=c.dep_id and a.depyr_code=c.depyr_code and "
+    "a.program_id = c.program_id lEFT JOIN tavo_dbase..rule_subject AS d (nolock) ON "
+    "c.rule_year=d.rule_year and c.subject_sysno = d.subject_sysno left join "
+    "tavo_dbase..sub_class as e (nolock) on a.dep_id=e.class_id left join (select "
+    "f.rule_year, f.dep_id,f.depyr_code, f.program_id , f.subject_selmas_id, "
+    "dsel.subject_sysno,f.subject_n, f.subject_m from ( select usel.rule_year, "
+    "usel.dep_id,usel.depyr_code, usel.program_id, msel.subject_selmas_id,msel.subject_n, "
+    "msel.subject_m from ( select rule_year, dep_id,depyr_code,program_id from "
+    "tavo_dbase..rule_subject_selmas union select rule_year, class_id,depyr_code ,program_id "
+    "from tavo_dbase..rule_college_use) as usel join tavo_dbase..rule_subject_selmas msel "
+    "(nolock) on usel.rule_year=msel.rule_year and usel.program_id=msel.program_id ) as f "
+    "join tavo_dbase..rule_subject_seldet as dsel (nolock) on f.rule_year=dsel.rule_year and "
+    "f.subject_selmas_id=dsel.subject_selmas_id ) as h on a.rule_year=h.rule_year and "
+    "a.dep_id=h.dep_id and a.depyr_code=h.depyr_code and a.program_id=h.program_id and "
+    "c.subject_sysno=h.subject_sysno left join tavo_dbase..rule_program_subject_use as k on "
+    "a.rule_year=k.rule_year and a.depyr_code=k.use_depyr_code and a.program_id=k.program_id "
+    "and d.subject_sysno=k.subject_sysno where a.rule_year='{cur_rule_year}' and "
+    "a.dep_id='{cur_dep_id}' and a.depyr_code='{cur_depyr_code}' and "
+    "c.program_id='{program_id}' order by e.college,e.dep_level,b.program_id,b.program_seq "
+    ",c.subject_seq,c.subject_must_sele";
+
+// The program detail report's rows: the subject grid with the groups' order.
+const char* const detailReport =
+    "select a.rule_year,a.program_id,a.dep_id ,a.depyr_code,e.short_name, a.program_credit, "
+    "b.general_id, b.program_type_id, b.program_name ,b.program_engname, c.ident as rel_ident , "
+    "c.subject_sysno, c.subject_level, c.subject_seme, case when k.must_sele='必' then "
+    "k.must_sele else c.subject_must_sele end as subject_must_sele, c.subject_seq, "
+    "c.subject_note, d.subject_id, d.subject_name+char(13)+char(10)+d.subject_engname as "
+    "subject_name, d.subject_credit, d.dep_id as subj_dep, d.ident as subj_ident, "
+    "b.program_must_sele, b.program_memo+char(13)+char(10)+char(13)+char(10)+b.program_engmemo "
+    "as program_memo,b.program_seq,b.program_note,b.unit_level , h.subject_selmas_id, "
+    "h.subject_n, h.subject_m, h.least_credit ,h.seq from( select rule_year,program_id,dep_id "
+    ",depyr_code,program_credit from tavo_dbase..rule_program_basic union select "
+    "rule_year,program_id,class_id,depyr_code,program_credit from tavo_dbase..rule_college_use "
+    "r ) as a left outer join tavo_dbase..rule_program_basic b (nolock) on "
+    "a.rule_year=b.rule_year and a.program_id=b.program_id LEFT JOIN "
+    "tavo_dbase..rule_program_relation as c (nolock) on a.rule_year=c.rule_year and "
+    "a.dep_id=c.dep_id and a.depyr_code=c.depyr_code and a.program_id = c.program_id lEFT JOIN "
+    "tavo_dbase..rule_subject AS d (nolock) ON c.rule_year=d.rule_year and c.subject_sysno = "
+    "d.subject_sysno left join tavo_dbase..sub_class as e (nolock) on a.dep_id=e.class_id left "
+    "join (select f.rule_year, f.dep_id,f.depyr_code, f.program_id , f.subject_selmas_id, "
+    "dsel.subject_sysno,f.subject_n, f.subject_m,f.least_credit ,f.seq from ( select "
+    "usel.rule_year, usel.dep_id,usel.depyr_code, usel.program_id, "
+    "msel.subject_selmas_id,msel.subject_n, msel.subject_m, msel.least_credit,msel.seq from ( "
+    "select rule_year, dep_id,depyr_code,program_id from tavo_dbase..rule_subject_selmas union "
+    "select rule_year, class_id,depyr_code ,program_id from tavo_dbase..rule_college_use) as "
+    "usel join tavo_dbase..rule_subject_selmas msel (nolock) on usel.rule_year=msel.rule_year "
+    "and usel.program_id=msel.program_id ) as f join tavo_dbase..rule_subject_seldet as dsel "
+    "(nolock) on f.rule_year=dsel.rule_year and f.subject_selmas_id=dsel.subject_selmas_id ) as "
+    "h on a.rule_year=h.rule_year and a.dep_id=h.dep_id and a.depyr_code=h.depyr_code and "
+    "a.program_id=h.program_id and c.subject_sysno=h.subject_sysno left join "
+    "tavo_dbase..rule_program_subject_use as k on a.rule_year=k.rule_year and "
+    "a.depyr_code=k.use_depyr_code and a.program_id=k.program_id and "
+    "d.subject_sysno=k.subject_sysno where a.rule_year='{cur_rule_year}' and "
+    "a.dep_id='{cur_dep_id}' and a.depyr_code='{cur_depyr_code}' and "
+    "c.program_id='{program_id}' order by e.college,e.dep_level,h.seq,h.subject_selmas_id "
+    ",c.subject_seq,c.subject_must_sele";
+
+// The rule browser's programs of a class.
+const char* const browserPrograms =
+    "select a.rule_year,a.dep_id,a.depyr_code,b.program_seq, a.program_id, b.program_type_id, "
+    "b.program_name, b.program_engname, a.program_credit, b.program_must_sele,b.program_memo,"
+    "b.program_note, b.program_dep_id,b.unit_level,g.program_n,g.program_m from (select "
+    "rule_year, program_id, dep_id ,depyr_code, program_credit from "
+    "tavo_dbase..rule_program_basic union select rule_year, program_id, class_id,depyr_code, "
+    "program_credit from tavo_dbase..rule_college_use r ) as a left outer join "
+    "tavo_dbase..rule_program_basic b on a.rule_year=b.rule_year and a.program_id=b.program_id "
+    "left join tavo_dbase..sub_class as d on a.dep_id=d.class_id left join ( select "
+    "e.rule_year,e.dep_id, e.program_n, e.program_m, f.program_id from "
+    "tavo_dbase..rule_program_selmas e LEFT OUTER JOIN tavo_dbase..rule_program_seldet f ON "
+    "e.program_selmas_id = f.program_selmas_id) as g on a.rule_year=g.rule_year and "
+    "a.dep_id=g.dep_id and a.program_id=g.program_id where a.rule_year='{cur_rule_year}' and "
+    "a.depyr_code='{cur_depyr_code}' order by d.college,d.dep_level,a.dep_id ,b.program_seq";
+
 // A program's update: the type code bare, the credits quoted.
 const char* const programUpdate =
     "update tavo_dbase..rule_program_basic  with (rowlock)   set program_type_id={type},  "
@@ -129,6 +219,12 @@ class StatementsTest : public QObject {
     embedded::SqliteHandle m_db;
     std::unique_ptr<tsql::Bridge> m_bridge;
     int m_made = 0;
+    QStringList m_sent; // every statement text the tests sent, in order
+
+    ResultSet send(const QString& tsql) {
+        m_sent.append(tsql);
+        return m_bridge->run(tsql);
+    }
 
     // A database of its own for a test that writes.
     void freshDemo() {
@@ -141,7 +237,7 @@ class StatementsTest : public QObject {
         m_bridge = std::make_unique<tsql::Bridge>(m_db.get());
     }
     QStringList run(const char* tsql, const Values& values, const QString& columns) {
-        return cells(m_bridge->run(compose(QString::fromUtf8(tsql), values)), columns);
+        return cells(send(compose(QString::fromUtf8(tsql), values)), columns);
     }
 
 private slots:
@@ -237,6 +333,20 @@ private slots:
              {QStringLiteral("subject_name"), QStringLiteral("統計學")},
              {QStringLiteral("subject_credit"), QStringLiteral("03")}},
             "dep_id|subject_id", {"MAT_|MA219", "ECO_|EC204"});
+        const Values program4 =
+            with(unit115, {{QStringLiteral("program_id"), QStringLiteral("1150000004")}});
+        // Four of the program's subjects form its choose-2-of-4 group; one has
+        // no course code.
+        row("subject grid", subjectGrid, program4, "subject_id|subject_n|subject_m",
+            {"MA309|NULL|NULL", "MA310|4|2", "MA311|NULL|NULL", "MA312|4|2", "MA413|4|2", "|4|2"});
+        row("detail report", detailReport, program4, "subject_id|subject_n|seq",
+            {"MA309|NULL|NULL", "MA311|NULL|NULL", "MA310|4|1", "MA312|4|1", "MA413|4|1", "|4|1"});
+        // The class's own programs, three of them a choose-2-of-3 group, and
+        // the college's foundation program; sorted as the program list.
+        row("browser programs", browserPrograms, unit115,
+            "program_id|program_credit|program_n|program_m",
+            {"1150000001|12|NULL|NULL", "1150000003|23|NULL|NULL", "1150000004|15|3|2",
+             "1150000005|15|3|2", "1150000006|15|3|2"});
         row("overlap list", overlapList,
             {{QStringLiteral("cur_rule_year"), QStringLiteral("115")},
              {QStringLiteral("subject_name"), QStringLiteral("微積分(一)")},
@@ -249,8 +359,9 @@ private slots:
         QFETCH(QString, tsql);
         QFETCH(QString, columns);
         QFETCH(QStringList, expected);
-        QStringList rows = cells(m_bridge->run(tsql), columns);
-        if (QByteArrayView(QTest::currentDataTag()) == "program list")
+        QStringList rows = cells(send(tsql), columns);
+        const QByteArrayView tag(QTest::currentDataTag());
+        if (tag == "program list" || tag == "browser programs")
             std::sort(rows.begin(), rows.end());
         QCOMPARE(rows, expected);
     }
@@ -282,7 +393,7 @@ private slots:
     }
     void textThatIsNoNumberFails() {
         QFETCH(QString, tsql);
-        QVERIFY_THROWS_EXCEPTION(DbError, m_bridge->run(tsql));
+        QVERIFY_THROWS_EXCEPTION(DbError, send(tsql));
     }
 
     // SQL Server converts an empty text to 0 for int and float: stored, it is
@@ -371,8 +482,8 @@ private slots:
         freshDemo();
         QString got;
         try {
-            m_bridge->run(write);
-            const QStringList values = cells(m_bridge->run(read), QStringLiteral("v"));
+            send(write);
+            const QStringList values = cells(send(read), QStringLiteral("v"));
             got = values.isEmpty() ? QStringLiteral("<no row>") : values.join(u',');
         } catch (const DbError& e) {
             got = e.message();
@@ -448,6 +559,42 @@ private slots:
                      "program_id='{id}' and program_credit > 7",
                      {{QStringLiteral("id"), added}}, QStringLiteral("program_credit")),
                  QStringList{QStringLiteral("7.5")});
+    }
+
+    // Every statement the tests above sent, again in their order on a fresh
+    // demo database: translated as written (then undone) and with the
+    // constants of the WHERE clause carried into its derived tables, it
+    // gives the same columns and rows, or the same error.
+    void pushedConstantsChangeNoResult() {
+        if (m_sent.isEmpty())
+            QSKIP("replays the statements the other tests of this program send");
+        const QStringList sent = m_sent;
+        freshDemo();
+        const auto outcome = [this](const QString& tsql) -> QString {
+            try {
+                const ResultSet r = m_bridge->run(tsql);
+                QStringList lines{r.columns.join(u'|')};
+                for (const QVariantList& row : r.rows) {
+                    QStringList values;
+                    for (const QVariant& v : row)
+                        values.append(v.isNull() ? QStringLiteral("NULL") : v.toString());
+                    lines.append(values.join(u'|'));
+                }
+                return lines.join(u'\n');
+            } catch (const DbError& e) {
+                return u"error: " + e.message();
+            }
+        };
+        for (const QString& tsql : sent) {
+            embedded::exec(m_db.get(), "SAVEPOINT as_written");
+            m_bridge->setPushConstants(tsql::PushConstants::No);
+            const QString asWritten = outcome(tsql);
+            embedded::exec(m_db.get(), "ROLLBACK TO as_written");
+            m_bridge->setPushConstants(tsql::PushConstants::Yes);
+            const QString pushed = outcome(tsql);
+            embedded::exec(m_db.get(), "RELEASE as_written");
+            QCOMPARE(pushed, asWritten);
+        }
     }
 };
 

@@ -3,6 +3,7 @@
 #include "data/dberror.h"
 #include "data/embeddeddb.h"
 #include "data/tsql/bridge.h"
+#include "data/tsql/translator.h"
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -84,6 +85,151 @@ private slots:
         };
         for (const char* sql : fixture)
             run(QString::fromUtf8(sql));
+    }
+
+    // Constants the outer query fixes a derived table's columns to are written
+    // into it, into every arm of a UNION, where that cannot change a row;
+    // `edits` are the changes to the translation as written, in pairs (from,
+    // to).
+    void constantsReachDerivedTables_data() {
+        QTest::addColumn<QString>("tsql");
+        QTest::addColumn<QStringList>("edits");
+        const QString own = QStringLiteral("select rule_year, program_id, dep_id, depyr_code from "
+                                           "tavo_dbase..rule_program_basic");
+        const QString used = QStringLiteral("select rule_year, program_id, class_id, depyr_code "
+                                            "from tavo_dbase..rule_college_use");
+        const QString u = u" (" + own + u" union " + used + u") as a ";
+        // The two arms' FROM clauses, with and without the added conditions.
+        const auto arms = [](const QString& inOwn, const QString& inUsed) {
+            QStringList edits;
+            if (!inOwn.isEmpty())
+                edits << QStringLiteral("FROM tavo_dbase.rule_program_basic UNION")
+                      << u"FROM tavo_dbase.rule_program_basic WHERE " + inOwn + u" UNION";
+            if (!inUsed.isEmpty())
+                edits << QStringLiteral("FROM tavo_dbase.rule_college_use)")
+                      << u"FROM tavo_dbase.rule_college_use WHERE " + inUsed + u')';
+            return edits;
+        };
+        QTest::newRow("where fixes the union's columns")
+            << u"select a.program_id from" + u + u"where a.rule_year='105' and a.dep_id='ab12'"
+            << arms(QStringLiteral("rule_year = 105 AND dep_id = 'ab12'"),
+                    QStringLiteral("rule_year = 105 AND class_id = 'ab12'"));
+        QTest::newRow("through a chain of joins")
+            << u"select a.program_id from" + u +
+                   u"join tavo_dbase..rule_program_basic b on b.program_id = a.program_id join "
+                   u"tavo_dbase..rule_college_use c on c.program_id = b.program_id where "
+                   u"c.program_id = 1050000001"
+            << arms(QStringLiteral("program_id = 1050000001"),
+                    QStringLiteral("program_id = 1050000001"));
+        QTest::newRow("left-joined union meets the fixed side")
+            << u"select b.program_id, a.dep_id from tavo_dbase..rule_program_basic b left join" +
+                   u +
+                   u"on a.program_id = b.program_id and a.rule_year = 104 and a.depyr_code = "
+                   u"b.depyr_code where b.program_id = 1050000011"
+            << arms(QStringLiteral("rule_year = 104 AND program_id = 1050000011"),
+                    QStringLiteral("rule_year = 104 AND program_id = 1050000011"));
+        QTest::newRow("left-joined table the where clause proves present")
+            << u"select a.program_id from" + u +
+                   u"left join tavo_dbase..rule_program_basic b on b.program_id = a.program_id "
+                   u"where b.program_id = 1040000001"
+            << arms(QStringLiteral("program_id = 1040000001"),
+                    QStringLiteral("program_id = 1040000001"));
+        QTest::newRow("arm with a where clause of its own")
+            << u"select a.program_id from (" + own + u" union " + used +
+                   u" where class_id = 'x' or rule_year = 105) as a where a.rule_year = 105"
+            << (QStringList() << QStringLiteral("FROM tavo_dbase.rule_program_basic UNION")
+                              << QStringLiteral("FROM tavo_dbase.rule_program_basic WHERE "
+                                                "rule_year = 105 UNION")
+                              << QStringLiteral("WHERE class_id = 'x' OR rule_year = 105)")
+                              << QStringLiteral("WHERE (class_id = 'x' OR rule_year = 105) AND "
+                                                "rule_year = 105)"));
+        QTest::newRow("union inside a left-joined derived table")
+            << QStringLiteral(
+                   "select x.program_name from tavo_dbase..rule_program_basic b left join (select "
+                   "u.rule_year, u.program_id, m.program_name from (select rule_year, program_id "
+                   "from tavo_dbase..rule_program_basic union select rule_year, program_id from "
+                   "tavo_dbase..rule_college_use) as u join tavo_dbase..rule_program_basic m on "
+                   "m.program_id = u.program_id) as x on x.program_id = b.program_id and "
+                   "x.rule_year = b.rule_year where b.program_id = 1050000001 and b.rule_year = "
+                   "105")
+            << arms(QStringLiteral("rule_year = 105 AND program_id = 1050000001"),
+                    QStringLiteral("rule_year = 105 AND program_id = 1050000001")) +
+                   QStringList{QStringLiteral("m.program_id = u.program_id)"),
+                               QStringLiteral("m.program_id = u.program_id WHERE u.rule_year = "
+                                              "105 AND u.program_id = 1050000001)")};
+        QTest::newRow("left-joined derived select")
+            << QStringLiteral(
+                   "select b.program_id, g.program_n from tavo_dbase..rule_program_basic b left "
+                   "join (select e.rule_year, e.dep_id, e.program_n, f.program_id from "
+                   "tavo_dbase..rule_program_selmas e left join tavo_dbase..rule_program_seldet f "
+                   "on e.program_selmas_id = f.program_selmas_id) as g on g.rule_year = "
+                   "b.rule_year and g.program_id = b.program_id where b.rule_year = 105 and "
+                   "b.dep_id = 'ab12'")
+            << QStringList{QStringLiteral("f.program_selmas_id) AS g"),
+                           QStringLiteral("f.program_selmas_id WHERE e.rule_year = 105) AS g")};
+        QTest::newRow("an aggregated arm keeps its rows")
+            << QStringLiteral("select a.n from (select rule_year, program_id, count(*) as n from "
+                              "tavo_dbase..rule_program_basic group by rule_year, program_id "
+                              "union select rule_year, program_id, 0 from "
+                              "tavo_dbase..rule_college_use) as a where a.rule_year = 105")
+            << arms(QString(), QStringLiteral("rule_year = 105"));
+        QTest::newRow("a distinct arm keeps its rows")
+            << u"select a.program_id from (select distinct" + own.mid(6) + u" union " + used +
+                   u") as a where a.rule_year = 105"
+            << arms(QString(), QStringLiteral("rule_year = 105"));
+        QTest::newRow("or") << u"select a.program_id from" + u +
+                                   u"where a.rule_year = 105 or a.dep_id = 'ab12'"
+                            << QStringList();
+        QTest::newRow("constant of a left join's condition")
+            << u"select a.program_id, b.program_name from" + u +
+                   u"left join tavo_dbase..rule_program_basic b on b.program_id = a.program_id "
+                   u"and b.program_id = 1050000011"
+            << QStringList();
+        QTest::newRow("variable") << u"declare @y int select @y = 105 select a.program_id from" +
+                                         u + u"where a.rule_year = @y"
+                                  << QStringList();
+        QTest::newRow("computed value")
+            << u"select a.program_id from" + u + u"where a.rule_year = 100 + 5" << QStringList();
+        QTest::newRow("text column linked to a number column")
+            << u"select a.program_id from" + u +
+                   u"join tavo_dbase..sub_class s on s.class_id = a.program_id where s.class_id = "
+                   u"'1050000001'"
+            << QStringList();
+        QTest::newRow("computed column of the union")
+            << QStringLiteral("select a.d from (select rule_year, left(dep_id, 2) as d from "
+                              "tavo_dbase..rule_program_basic union select rule_year, "
+                              "left(class_id, 2) from tavo_dbase..rule_college_use) as a where "
+                              "a.d = 'ab'")
+            << QStringList();
+        QTest::newRow("right join")
+            << u"select a.program_id from" + u +
+                   u"right join tavo_dbase..sub_class s on s.class_id = a.dep_id where "
+                   u"a.rule_year = 105"
+            << QStringList();
+        QTest::newRow("except")
+            << QStringLiteral("select a.program_id from (select rule_year, program_id from "
+                              "tavo_dbase..rule_program_basic except select rule_year, program_id "
+                              "from tavo_dbase..rule_college_use) as a where a.rule_year = 105")
+            << QStringList();
+    }
+    void constantsReachDerivedTables() {
+        QFETCH(QString, tsql);
+        QFETCH(QStringList, edits);
+        const tsql::ColumnTypes types = tsql::readColumnTypes(m_db.get());
+        const auto translated = [&](tsql::PushConstants push) {
+            return tsql::Translator(tsql, &types, push).translate().statements.last().sql;
+        };
+        QString expected = translated(tsql::PushConstants::No);
+        for (int i = 0; i + 1 < edits.size(); i += 2) {
+            QCOMPARE(expected.count(edits[i]), 1);
+            expected.replace(edits[i], edits[i + 1]);
+        }
+        QCOMPARE(translated(tsql::PushConstants::Yes), expected);
+
+        m_bridge->setPushConstants(tsql::PushConstants::No);
+        const QString asWritten = rows(tsql);
+        m_bridge->setPushConstants(tsql::PushConstants::Yes);
+        QCOMPARE(rows(tsql), asWritten);
     }
 
     void statements_data() {

@@ -103,7 +103,8 @@ for deb in "${debs[@]}"; do
     fi
 done
 if [ -n "$server" ]; then
-    grep -q 'lib/systemd/system/.*\.service$' < <(dpkg-deb --contents "$server") ||
+    server_contents=$(dpkg-deb --contents "$server")
+    grep -q 'lib/systemd/system/.*\.service$' <<<"$server_contents" ||
         fail "kegui-server has no systemd unit"
     dpkg-deb -f "$server" Depends | grep -q adduser || fail "kegui-server does not depend on adduser"
 fi

@@ -222,6 +222,37 @@ private slots:
         QVERIFY(sheet.fx.prompt().texts().isEmpty());
     }
 
+    // Choosing another program in add mode renews the department items only:
+    // the department and class already chosen stay, and 確定 stores them.
+    void anotherProgramKeepsTheChosenDepartment() {
+        Sheet sheet;
+        sheet.fx.sql(QStringLiteral("delete tavo_dbase..rule_college_use where "
+                                    "depyr_code='PHY_115B0001'"));
+        sheet.fx.sql(QStringLiteral(
+            "insert into tavo_dbase..rule_program_basic (program_id, rule_year, dep_id, "
+            "depyr_code, program_type_id, program_must_sele, program_credit, program_name, "
+            "unit_level, program_seq) values (1150009998, 115, 'SE__', 'SE__115B0001', '1', "
+            "'必', 10, '基礎人文學程', '院', 99)"));
+        sheet.choose();
+        ProgramDepPage& page = *sheet.page;
+        sheet.add(QStringLiteral("PHY_"), QStringLiteral("PHY_115B0001"), QStringLiteral("10"));
+        const QString department = page.e_prg_dep->currentText();
+        QVERIFY(department.startsWith(QStringLiteral("PHY_115D0000:")));
+        const int items = page.e_prg_dep->count();
+        Sheet::pick(page.e_prg_name, QStringLiteral("1150009998"));
+        QCOMPARE(page.e_prg_dep->count(), items);
+        QCOMPARE(page.e_prg_dep->currentText(), department);
+        QCOMPARE(page.e_fdep_id->text(), QStringLiteral("PHY_"));
+        QCOMPARE(page.e_prg_class->currentText(), QStringLiteral("PHY_115B0001:學士班"));
+
+        click(page.dep_btn_sure);
+        QCOMPARE(sheet.fx.prompt().texts(), QStringList({"新增完成!!"}));
+        QCOMPARE(sheet.fx.scalar(QStringLiteral("select program_id from "
+                                                "tavo_dbase..rule_college_use where "
+                                                "depyr_code='PHY_115B0001'")),
+                 QStringLiteral("1150009998"));
+    }
+
     // Add: the application row, then the copy of the college's subject rows
     // unless the class already holds rows of the program.
     void addInsertsAndCopiesTheSubjects_data() {

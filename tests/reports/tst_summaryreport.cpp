@@ -27,7 +27,9 @@ public:
     QList<Document> shown;
 
     explicit Summary(const QString& depyr = QStringLiteral("MAT_115B0001"),
-                     const QString& year = QStringLiteral("115")) {
+                     const QString& year = QStringLiteral("115"),
+                     const QString& sharedDatabase = QString())
+        : fx(sharedDatabase) {
         page = fx.window().reportPage;
         basic = fx.window().ruleBasicPage;
         page->preview = [this](const Document& document) { shown << document; };
@@ -108,12 +110,6 @@ private slots:
 
         const QStringList log = s.fx.dm().statementLog();
         QCOMPARE(folded(log.at(1)),
-                 QStringLiteral("delete tavo_dbase..rule_prt_tmp where dep_id='MAT_' and "
-                                "depyr_code='MAT_115B0001'"));
-        QVERIFY(log.contains(
-            QStringLiteral("insert tavo_dbase..rule_prt_tmp (dep_id,depyr_code,prt_memo) "
-                           "values('MAT_','MAT_115B0001','　　2.數學核心學程(23學分)')")));
-        QCOMPARE(folded(log.at(2)),
                  folded(QStringLiteral(
                      "select a.rule_year, a.dep_id ,a.depyr_code , a.program_id , b.program_name, "
                      "a.program_credit ,b.program_must_sele,b.program_note from ( select "
@@ -125,12 +121,24 @@ private slots:
                      "a.rule_year='115' and a.dep_id='MAT_' and a.depyr_code='MAT_115B0001' and "
                      "b.program_must_sele='必' order by b.unit_level desc,b.program_seq, "
                      "a.program_id")));
-        QCOMPARE(folded(log.at(3)),
+        QCOMPARE(folded(log.at(2)),
                  QStringLiteral("select * from tavo_dbase..rule_program_selmas where "
                                 "rule_year='115' and dep_id='MAT_' and depyr_code='MAT_115B0001'"));
-        QCOMPARE(folded(log.last()),
-                 QStringLiteral("select * from tavo_dbase..rule_prt_tmp where dep_id='MAT_' and "
-                                "depyr_code='MAT_115B0001' order by ident"));
+        // The unit's rows are replaced and read back in one transaction that
+        // holds the table, every statement guarded.
+        const QString guard =
+            QStringLiteral(" IF (@@ERROR<>0) BEGIN ROLLBACK TRANSACTION RETURN END ");
+        QString batch = QStringLiteral("BEGIN TRANSACTION delete tavo_dbase..rule_prt_tmp with "
+                                       "(tablockx) where dep_id='MAT_' and "
+                                       "depyr_code='MAT_115B0001'") +
+                        guard;
+        for (const QString& line : stored)
+            batch += QStringLiteral("insert tavo_dbase..rule_prt_tmp (dep_id,depyr_code,prt_memo) "
+                                    "values('MAT_','MAT_115B0001','") +
+                     line + QStringLiteral("')") + guard;
+        batch += QStringLiteral("select * from tavo_dbase..rule_prt_tmp where dep_id='MAT_' and "
+                                "depyr_code='MAT_115B0001' order by ident COMMIT TRANSACTION");
+        QCOMPARE(folded(log.last()), folded(batch));
 
         // The printed rows: a blank before each line, the title and date.
         const Document& doc = s.document();
@@ -192,7 +200,7 @@ private slots:
         const QStringList text = s.print();
         QCOMPARE(text.at(1), QStringLiteral("一、本系學士班最低畢業學分數  學分"));
         QCOMPARE(text.at(2), QStringLiteral("二、本系學士班必修學分數至少  學分，由以下學程組成"));
-        QVERIFY(s.fx.dm().statementLog().contains(
+        QVERIFY(s.fx.dm().statementLog().last().contains(
             QStringLiteral("insert tavo_dbase..rule_prt_tmp (dep_id,depyr_code,prt_memo) "
                            "values('MAT_','MAT_115B0001','It''s the students'' duty.')")));
         QVERIFY(s.stored().contains(QStringLiteral("It's the students' duty.")));
@@ -261,6 +269,108 @@ private slots:
         QCOMPARE(s.document().pages[0].cells.isEmpty(), false);
         QVERIFY(named(s.document().pages[0], QStringLiteral("Memo1"))[0]->text().endsWith(
             QStringLiteral("基礎學程及跨領域學程115學年度學程規劃表")));
+    }
+
+    // A line wider than its box runs on in as many boxed rows as it needs,
+    // one line of text each, in the document and in every export; the filler
+    // rows follow the last of them.
+    void longLineContinuesInBoxedRows() {
+        Summary s;
+        const QString matter =
+            QStringLiteral("１、本系學生於畢業前須修畢本系所開設之專業選修學程至少一個，"
+                           "並須通過英語能力檢定，未通過者須修習補救課程且成績及格，"
+                           "方得申請畢業；轉系生另依本系轉系辦法辦理學分抵免。");
+        const QString english = QStringLiteral(
+            "2. Students must complete at least one elective professional program of the "
+            "department and pass the English proficiency test before graduation.");
+        QVERIFY(matter.size() > 60);
+        s.basic->e_rule_memo->setPlainText(matter);
+        s.basic->e_rule_engmemo->setPlainText(english);
+        s.print();
+        const Document& doc = s.document();
+        QCOMPARE(doc.pages.size(), 1);
+        const auto rows = named(doc.pages[0], memoLine);
+        QString printed;
+        double bottom = 0;
+        int pieces = 0;
+        for (const PlacedCell* row : rows) {
+            QCOMPARE(row->lines.size(), 1);
+            QVERIFY(row->text().startsWith(QLatin1Char(' ')));
+            QVERIFY(row->rect.top() >= bottom - 1e-6);
+            bottom = row->rect.bottom();
+            printed += row->text().mid(1);
+            pieces += row->text().mid(1).startsWith(matter.left(10)) ? 1 : 0;
+        }
+        QCOMPARE(pieces, 1);
+        QVERIFY(printed.contains(matter));
+        QVERIFY(printed.contains(english));
+        QVERIFY(rows.size() >= s.stored().size() + 2);
+        const auto fillers = named(doc.pages[0], QStringLiteral("Memo2"));
+        QVERIFY(!fillers.isEmpty());
+        QVERIFY(fillers.first()->rect.top() >= bottom - 1e-6);
+        QVERIFY(297 - 10 - 6 - fillers.last()->rect.bottom() < 6);
+
+        // Each export shows the line whole, piece after piece.
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("long.pdf"));
+        const QString html = dir.filePath(QStringLiteral("long.html"));
+        const QString rtf = dir.filePath(QStringLiteral("long.rtf"));
+        s.fx.prompt().answerFileName(pdf);
+        s.fx.prompt().answerFileName(html);
+        s.fx.prompt().answerFileName(rtf);
+        QVERIFY(exportPdf(doc, nullptr));
+        QVERIFY(exportHtml(doc, nullptr));
+        QVERIFY(exportRtf(doc, nullptr));
+        QFile htmlFile(html);
+        QVERIFY(htmlFile.open(QIODevice::ReadOnly));
+        const QString htmlText = QString::fromUtf8(htmlFile.readAll());
+        QFile rtfFile(rtf);
+        QVERIFY(rtfFile.open(QIODevice::ReadOnly));
+        const QString rtfText = rtfPlainText(rtfFile.readAll());
+        const QString pdfText = pdfPages(pdf).join(QString());
+        for (const PlacedCell* row : rows) {
+            const QString piece = row->text().trimmed();
+            if (piece.isEmpty())
+                continue;
+            QVERIFY2(htmlText.contains(piece.toHtmlEscaped()), qPrintable(piece));
+            QVERIFY2(rtfText.contains(piece), qPrintable(piece));
+            QVERIFY2(pdfText.contains(piece.left(12)), qPrintable(piece));
+        }
+    }
+
+    // Two clients print the same unit: whatever the other client prints
+    // between any two statements of a print, each print shows exactly its own
+    // lines.
+    void twoClientsPrintTheSameUnit() {
+        Summary a;
+        Summary b(QStringLiteral("MAT_115B0001"), QStringLiteral("115"), a.fx.databaseDir());
+        a.basic->e_rule_memo->setPlainText(QStringLiteral("甲之事項一\n甲之事項二"));
+        b.basic->e_rule_memo->setPlainText(QStringLiteral("乙之事項"));
+        const auto lines = [](const Document& doc) {
+            QStringList texts;
+            for (const report::Page& page : doc.pages)
+                for (const PlacedCell* row : named(page, memoLine))
+                    texts << row->text().mid(1);
+            return texts;
+        };
+        b.print();
+        const QStringList own = lines(b.document());
+        QVERIFY(own.contains(QStringLiteral("乙之事項")));
+        b.shown.clear();
+
+        // B prints after every statement A sends.
+        a.fx.dm().setBusyHook([&b](bool on) {
+            if (!on)
+                click(b.page->ColorButton19);
+        });
+        const QStringList composed = a.print();
+        a.fx.dm().setBusyHook({});
+        QVERIFY(b.shown.size() >= 2);
+        QCOMPARE(lines(a.document()), composed);
+        for (const Document& doc : std::as_const(b.shown))
+            QCOMPARE(lines(doc), own);
+        QVERIFY(a.fx.prompt().errors().isEmpty());
+        QVERIFY(b.fx.prompt().errors().isEmpty());
     }
 
     void boxedColumnOnEveryPage() {

@@ -2,9 +2,12 @@
 // subjects with its describers, a clicked row in the panel and the
 // permission flags, on a copy of the demo data.
 #include "app/colorbutton.h"
+#include "app/entrytext.h"
 #include "app/stringgrid.h"
 #include "login/editpanel.h"
+#include "reports/reportpage.h"
 #include "rules/subjectdetailpage.h"
+#include "rules/subjectselpage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
 
@@ -106,6 +109,43 @@ private slots:
         sheet.clickRow(0);
         QCOMPARE(page.e_subject_name->text(), QStringLiteral("實變函數論"));
         QVERIFY(sheet.fx.prompt().texts().isEmpty());
+    }
+
+    // After a fetch, and after switching units, no program chooser names a
+    // program by itself and the panel waits for the user's choice; choosing
+    // the entry the chooser shows loads it, also a second time.
+    void choosersStartWithoutAProgram() {
+        Sheet sheet;
+        SubjectDetailPage& page = *sheet.page;
+        Tf_rule_bs& window = sheet.fx.window();
+        const auto nothingChosen = [&](const char* when) {
+            for (QComboBox* box :
+                 {page.cmb_program_id, page.cmb_desg_program, window.reportPage->cmb_bs_prt}) {
+                QVERIFY2(box->count() > 0, when);
+                QVERIFY2(box->currentIndex() == -1, qPrintable(box->objectName() + when));
+                QVERIFY2(box->currentText().isEmpty(), qPrintable(box->objectName() + when));
+            }
+            QVERIFY2(page.p_det->isHidden(), when);
+        };
+        nothingChosen(" after the fetch");
+        sheet.choose(pureMath);
+        QVERIFY(!page.p_det->isHidden());
+
+        // A college without subject groups: its group chooser names nothing.
+        sheet.fx.sql(QStringLiteral(
+            "delete tavo_dbase..rule_subject_selmas where depyr_code='SE__115B0001'"));
+        QVERIFY(sheet.fx.chooseUnit(QStringLiteral("SE__115B0001")));
+        nothingChosen(" after switching units");
+        QVERIFY(window.subjectSelPage->cmb_program_sel->currentText().isEmpty());
+
+        QComboBox* box = page.cmb_program_id;
+        for (int time = 0; time < 2; ++time) {
+            page.adg_bs_det->clearCells();
+            box->setCurrentIndex(0);
+            act([box] { emit box->activated(0); });
+            QVERIFY(!page.p_det->isHidden());
+            QCOMPARE(page.adg_bs_det->cell(12, 1), entryCode(box->itemText(0)));
+        }
     }
 
     // Credits in their shortest form, the choose-M-of-N text, a level outside

@@ -255,6 +255,44 @@ private slots:
         QCOMPARE(sheet.dialogShown, 0);
     }
 
+    // 取消 after 新增 shows again the row shown before the add; the program's
+    // newest row when none was shown (a clicked row another client removed).
+    void abandonedAddShowsTheRowBefore_data() {
+        QTest::addColumn<QString>("clicked");
+        QTest::addColumn<bool>("gone");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a clicked row") << "實變函數論" << false << "實變函數論";
+        QTest::newRow("the newest row") << "" << false << "數論導論";
+        QTest::newRow("no row") << "實變函數論" << true << "數論導論";
+    }
+    void abandonedAddShowsTheRowBefore() {
+        QFETCH(QString, clicked);
+        QFETCH(bool, gone);
+        QFETCH(QString, shown);
+        Sheet sheet;
+        sheet.choose(pureMath);
+        SubjectDetailPage& page = *sheet.page;
+        if (!clicked.isEmpty()) {
+            const int row = int(gridColumn(page.adg_bs_det, 2).indexOf(clicked)) + 1;
+            QVERIFY(row > 0);
+            if (gone)
+                sheet.fx.sql(QStringLiteral("delete tavo_dbase..rule_program_relation where "
+                                            "ident=") +
+                             page.adg_bs_det->cell(14, row));
+            act([&page, row] { emit page.adg_bs_det->clickCell(row, 2); });
+            QCOMPARE(page.det_row_loaded(),
+                     gone ? QStringLiteral("false") : QStringLiteral("true"));
+        }
+        click(page.det_btn_add);
+        QCOMPARE(page.det_mode(), 1);
+        page.e_subject_name->setText(QStringLiteral("未完成"));
+        click(page.det_btn_cls);
+        QCOMPARE(page.e_subject_name->text(), shown);
+        QCOMPARE(page.det_row_loaded(), QStringLiteral("true"));
+        QCOMPARE(page.det_mode(), 0);
+        QVERIFY(sheet.fx.prompt().texts().isEmpty());
+    }
+
     // A subject another program of the unit uses is joined at once.
     void joinWithoutAsking() {
         Sheet sheet;

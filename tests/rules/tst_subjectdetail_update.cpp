@@ -327,6 +327,68 @@ private slots:
         QVERIFY(sheet.writes().isEmpty());
     }
 
+    // A college with a category list shows a subject's stored category, and
+    // an update that changes nothing stores nothing different.
+    void unchangedUpdateKeepsTheCategory() {
+        Sheet sheet(true, QStringLiteral("CE__115B0001"));
+        SubjectDetailPage& page = *sheet.page;
+        chooseEntry(page.cmb_program_id,
+                    sheet.fx.scalar(QStringLiteral(
+                        "select program_id from tavo_dbase..rule_program_basic where "
+                        "depyr_code='CE__115B0001' and program_type_id='1'")));
+        QVERIFY(!page.panel_subj_eptype->isHidden());
+        const QString subject =
+            QStringLiteral(
+                "select subject_id, subject_name, subject_engname, subject_credit, subject_eptype "
+                "from tavo_dbase..rule_subject where subject_sysno=") +
+            page.e_subject_sysno->text();
+        const QList<QVariantList> before = sheet.fx.sql(subject).rows;
+        const QString category = before.value(0).value(4).toString();
+        QVERIFY(!category.isEmpty());
+        QCOMPARE(page.e_subject_eptype->currentText(), category);
+
+        sheet.fx.prompt().clear();
+        click(page.det_btn_upd);
+        click(page.det_btn_sure);
+        QCOMPARE(sheet.fx.prompt().texts(), QStringList({"修改完成!!"}));
+        QCOMPARE(sheet.fx.sql(subject).rows, before);
+        QCOMPARE(page.e_subject_eptype->currentText(), category);
+    }
+
+    // A relation row that never had an agree count keeps none when an
+    // administrator changes another field; a count chosen is stored.
+    void agreeCountOfARowWithoutOne_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("left empty") << "";
+        QTest::newRow("chosen") << "3";
+    }
+    void agreeCountOfARowWithoutOne() {
+        QFETCH(QString, chosen);
+        Sheet sheet(true);
+        sheet.fx.sql(QStringLiteral("update tavo_dbase..rule_program_relation set "
+                                    "subject_agree_count=NULL where depyr_code='MAT_115B0001'"));
+        sheet.show(pureMath, QStringLiteral("實變函數論"));
+        SubjectDetailPage& page = *sheet.page;
+        QCOMPARE(page.e_subject_agree_count->currentText(), QString());
+        const QString rel = page.e_rel_ident->text();
+        click(page.det_btn_upd);
+        QVERIFY(page.e_subject_agree_count->isEnabled());
+        page.e_subject_note->setText(QStringLiteral("改"));
+        if (!chosen.isEmpty())
+            page.e_subject_agree_count->setCurrentIndex(
+                page.e_subject_agree_count->findText(chosen));
+        click(page.det_btn_sure);
+        QCOMPARE(sheet.fx.prompt().texts(), QStringList({"修改完成!!"}));
+        const ResultSet stored =
+            sheet.fx.sql(QStringLiteral("select subject_note, subject_agree_count from "
+                                        "tavo_dbase..rule_program_relation where ident=") +
+                         rel);
+        QCOMPARE(stored.rows.value(0).value(0).toString(), QStringLiteral("改"));
+        QCOMPARE(stored.rows.value(0).value(1).isNull(), chosen.isEmpty());
+        QCOMPARE(stored.rows.value(0).value(1).toString(), chosen);
+        QCOMPARE(page.e_subject_agree_count->currentText(), chosen);
+    }
+
     // A college's foundation program: every class with exactly one row of the
     // subject takes the new values, without the agree count or the updater.
     void foundationReachesItsClasses() {

@@ -101,6 +101,12 @@ public:
         return found;
     }
 
+    QString storedN(const QString& id) {
+        return fx.scalar(QStringLiteral("select subject_n from tavo_dbase..rule_subject_selmas "
+                                        "where subject_selmas_id=") +
+                         id);
+    }
+
     QString groupCount() {
         return fx.scalar(QStringLiteral("select count(*) from tavo_dbase..rule_subject_selmas "
                                         "where ") +
@@ -517,14 +523,21 @@ private slots:
         const QString where = QStringLiteral("subject_selmas_id='") + applied +
                               QStringLiteral("' and subject_sysno='") +
                               sheet.sysno(QStringLiteral("最佳化方法")) + QStringLiteral("'");
+        const QString group = QStringLiteral("subject_selmas_id='") + applied + QStringLiteral("'");
         QCOMPARE(sheet.sent(),
-                 QStringList({folded(QStringLiteral("select * from tavo_dbase..rule_subject_seldet "
-                                                    "where ") +
-                                     where),
-                              folded(QStringLiteral("delete tavo_dbase..rule_subject_seldet "
-                                                    "where ") +
-                                     where)}));
+                 QStringList(
+                     {folded(QStringLiteral("select * from tavo_dbase..rule_subject_seldet "
+                                            "where ") +
+                             where),
+                      folded(QStringLiteral("delete tavo_dbase..rule_subject_seldet "
+                                            "where ") +
+                             where),
+                      folded(QStringLiteral("update tavo_dbase..rule_subject_selmas with "
+                                            "(rowlock) set subject_n=(select count(*) from "
+                                            "tavo_dbase..rule_subject_seldet where ") +
+                             group + QStringLiteral("), update_date=getdate() where ") + group)}));
         QCOMPARE(sheet.storedMembers(applied), sorted({"偏微分方程", "數學建模"}));
+        QCOMPARE(sheet.storedN(applied), QStringLiteral("2"));
         QCOMPARE(names(page.list_subj_nm), QStringList({"偏微分方程", "數學建模"}));
         QCOMPARE(page.e_subjsel_n->text(), QStringLiteral("2"));
         QCOMPARE(page.panel->mode, 2);
@@ -553,54 +566,154 @@ private slots:
         QVERIFY(sheet.storedMembers(applied).isEmpty());
     }
 
-    // A double click only takes the entry out of the list; in add mode no key
-    // acts.
-    void doubleClickAndKeysInAddMode() {
+    // In add mode no key acts; a double click takes the entry out of the list
+    // and N follows, so that the group saved counts the members it keeps.
+    // While updating, the member the double click took out goes when the
+    // group is saved, and stays when the change is abandoned.
+    void doubleClickRemovesFromTheList_data() {
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("adding") << true << true << sorted({"統計計算", "數理統計"});
+        QTest::newRow("updating, saved")
+            << false << true << sorted({"偏微分方程", "數學建模", "數值分析"});
+        QTest::newRow("updating, abandoned")
+            << false << false << sorted({"偏微分方程", "最佳化方法", "數學建模"});
+    }
+    void doubleClickRemovesFromTheList() {
+        QFETCH(bool, adding);
+        QFETCH(bool, save);
+        QFETCH(QStringList, kept);
         Sheet sheet;
         QVERIFY(sheet.choose());
         SubjectSelPage& page = *sheet.page;
-        click(page.sel_btn_add);
-        sheet.chooseProgram(QStringLiteral("統計專業選修學程"));
-        sheet.pick(QStringLiteral("迴歸分析"));
-        sheet.pick(QStringLiteral("統計計算"));
+        QString removed = QStringLiteral("最佳化方法");
+        if (adding) {
+            click(page.sel_btn_add);
+            sheet.chooseProgram(QStringLiteral("統計專業選修學程"));
+            for (const char* name : {"迴歸分析", "統計計算", "數理統計"})
+                sheet.pick(QString::fromUtf8(name));
+            page.e_subjsel_credit->setText(QStringLiteral("3"));
+            removed = QStringLiteral("迴歸分析");
+            page.list_subj_nm->setCurrentRow(0);
+            QTest::keyClick(page.list_subj_nm, Qt::Key_Delete);
+            QCOMPARE(page.list_subj_nm->count(), 3);
+        } else {
+            click(page.sel_btn_upd);
+            sheet.pick(QStringLiteral("數值分析"));
+        }
+        page.e_subjsel_m->setText(QStringLiteral("1"));
         sheet.fx.prompt().clear();
-        page.list_subj_nm->setCurrentRow(0);
-        QTest::keyClick(page.list_subj_nm, Qt::Key_Delete);
-        QCOMPARE(page.list_subj_nm->count(), 2);
         sheet.fx.dm().clearStatementLog();
-        act([&] { emit page.list_subj_nm->itemDoubleClicked(page.list_subj_nm->item(0)); });
-        QCOMPARE(names(page.list_subj_nm), QStringList({"統計計算"}));
-        QCOMPARE(page.e_subjsel_n->text(), QStringLiteral("2"));
+        sheet.select(removed);
+        act([&] { emit page.list_subj_nm->itemDoubleClicked(page.list_subj_nm->currentItem()); });
+        QVERIFY(!names(page.list_subj_nm).contains(removed));
+        QCOMPARE(page.e_subjsel_n->text(), QString::number(page.list_subj_nm->count()));
         QVERIFY(sheet.sent().isEmpty());
         QVERIFY(sheet.fx.prompt().texts().isEmpty());
+
+        click(save ? page.sel_btn_sure : page.sel_btn_cls);
+        const QString id = adding ? sheet.groupOf(QStringLiteral("統計專業選修學程"))
+                                  : sheet.groupOf(QStringLiteral("應用數學專業選修學程"));
+        QCOMPARE(sheet.storedMembers(id), kept);
+        QCOMPARE(sheet.storedN(id), QString::number(kept.size()));
+        QCOMPARE(sorted(names(page.list_subj_nm)), kept);
+        sheet.expectIdle();
     }
 
-    // The member strip's button: refusals, then in add mode the selected entry
-    // leaves and the group is stored as it stands; in update mode the stored
-    // member goes after the question and the group is saved.
+    // The member strip's button: refusals, and with no member chosen nothing
+    // at all, in any mode.
     void deleteButtonRefusals_data() {
-        QTest::addColumn<bool>("editing");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("chosen");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("idle") << false << "1:x" << notEditing;
-        QTest::newRow("nothing chosen") << true << "  "
-                                        << "請點選欲刪除之科目!!";
-        QTest::newRow("unsafe") << true << "1:x;drop table" << TDM::msg_unsafe_input;
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("idle") << 0 << false << "1:x" << QStringList({notEditing});
+        QTest::newRow("updating, no member chosen") << 2 << false << "1:x" << QStringList();
+        QTest::newRow("adding, no member chosen") << 1 << false << "1:x" << QStringList();
+        QTest::newRow("name emptied") << 2 << true << "  " << QStringList({"請點選欲刪除之科目!!"});
+        QTest::newRow("unsafe") << 2 << true << "1:x;drop table"
+                                << QStringList({TDM::msg_unsafe_input});
     }
     void deleteButtonRefusals() {
-        QFETCH(bool, editing);
+        QFETCH(int, mode);
+        QFETCH(bool, chosen);
         QFETCH(QString, typed);
-        QFETCH(QString, shown);
+        QFETCH(QStringList, shown);
         Sheet sheet;
         QVERIFY(sheet.choose());
-        if (editing)
-            click(sheet.page->sel_btn_upd);
-        sheet.page->e_subjnm->setText(typed);
+        SubjectSelPage& page = *sheet.page;
+        if (mode == 1) {
+            click(page.sel_btn_add);
+            sheet.chooseProgram(QStringLiteral("統計專業選修學程"));
+            sheet.pick(QStringLiteral("迴歸分析"));
+            sheet.pick(QStringLiteral("統計計算"));
+            page.e_subjsel_m->setText(QStringLiteral("1"));
+            page.e_subjsel_credit->setText(QStringLiteral("3"));
+        } else if (mode == 2) {
+            click(page.sel_btn_upd);
+        }
+        if (chosen)
+            sheet.select(QStringLiteral("數學建模"));
+        else
+            page.list_subj_nm->setCurrentRow(-1);
+        const QStringList members = names(page.list_subj_nm);
+        page.e_subjnm->setText(typed);
+        sheet.fx.prompt().clear();
         sheet.fx.dm().clearStatementLog();
-        click(sheet.page->btn_del_nm);
-        QCOMPARE(sheet.fx.prompt().texts(), QStringList({shown}));
+        click(page.btn_del_nm);
+        QCOMPARE(sheet.fx.prompt().texts(), shown);
         QVERIFY(sheet.sent().isEmpty());
-        QCOMPARE(sheet.page->list_subj_nm->count(), 3);
+        QCOMPARE(names(page.list_subj_nm), members);
+        QCOMPARE(page.panel->mode, mode);
+        QCOMPARE(sheet.groupCount(), QStringLiteral("2"));
+    }
+
+    // Whichever way a member became current (Qt's choice after a removal,
+    // an arrow key), the next removal asks about that member and removes
+    // exactly it; the stored group's N counts the members it keeps.
+    void removalTakesTheMemberAskedAbout_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("Delete after Delete") << "delete" << sorted({"數學建模"});
+        QTest::newRow("button after Delete") << "button" << sorted({"數學建模"});
+        QTest::newRow("arrow key") << "arrow" << sorted({"偏微分方程", "數學建模"});
+    }
+    void removalTakesTheMemberAskedAbout() {
+        QFETCH(QString, way);
+        QFETCH(QStringList, kept);
+        Sheet sheet;
+        QVERIFY(sheet.choose());
+        SubjectSelPage& page = *sheet.page;
+        const QString applied = page.e_sel_no->text();
+        click(page.sel_btn_upd);
+        page.e_subjsel_m->setText(QStringLiteral("0"));
+        sheet.select(QStringLiteral("偏微分方程"));
+        if (way == QLatin1String("arrow")) {
+            QTest::keyClick(page.list_subj_nm, Qt::Key_Down);
+        } else {
+            sheet.fx.prompt().answer(true);
+            QTest::keyClick(page.list_subj_nm, Qt::Key_Delete);
+        }
+        // The member now current is named where the user looks.
+        const QString current = page.list_subj_nm->currentItem()->text();
+        QVERIFY(current.contains(QStringLiteral(":最佳化方法")));
+        QCOMPARE(page.e_subjnm->text(), current);
+
+        sheet.fx.prompt().clear();
+        sheet.fx.prompt().answer(true);
+        if (way == QLatin1String("button"))
+            click(page.btn_del_nm);
+        else
+            QTest::keyClick(page.list_subj_nm, Qt::Key_Delete);
+        QCOMPARE(sheet.fx.prompt().texts().value(0),
+                 QStringLiteral("確定於修改中刪除『") + current + QStringLiteral("』之科目?"));
+        QCOMPARE(sheet.storedMembers(applied), kept);
+        QCOMPARE(sorted(names(page.list_subj_nm)), kept);
+        if (page.panel->mode == EditPanel::Updating)
+            click(page.sel_btn_cls);
+        QCOMPARE(sheet.storedN(applied), QString::number(kept.size()));
+        QCOMPARE(sorted(names(page.list_subj_nm)), kept);
     }
 
     void deleteButtonInAddMode() {

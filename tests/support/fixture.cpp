@@ -56,11 +56,13 @@ public:
     tsql::Bridge bridge;
 };
 
-AppFixture::AppFixture() {
-    copyFolder(demoTemplate().dir.path() + QStringLiteral("/db"), m_dir.path());
+AppFixture::AppFixture(const QString& databaseDir)
+    : m_path(databaseDir.isEmpty() ? m_dir.path() : databaseDir) {
+    if (databaseDir.isEmpty())
+        copyFolder(demoTemplate().dir.path() + QStringLiteral("/db"), m_path);
     SiteSettings settings;
     settings.backend = QStringLiteral("embedded");
-    settings.databaseDir = m_dir.path();
+    settings.databaseDir = m_path;
     m_dm = std::make_unique<TDM>(createBackend(settings));
     m_window = std::make_unique<Tf_rule_bs>(*m_dm);
     m_window->resize(1280, 800);
@@ -92,8 +94,14 @@ embedded::DemoAccount AppFixture::leftAccount() {
 
 ResultSet AppFixture::sql(const QString& tsql) {
     if (!m_direct)
-        m_direct = std::make_unique<DirectConnection>(m_dir.path());
+        m_direct = std::make_unique<DirectConnection>(m_path);
     return m_direct->bridge.run(tsql);
+}
+
+void AppFixture::sqlite(const QString& sql) {
+    if (!m_direct)
+        m_direct = std::make_unique<DirectConnection>(m_dir.path());
+    embedded::exec(m_direct->handle.get(), sql.toUtf8().constData());
 }
 
 QString AppFixture::scalar(const QString& tsql) {

@@ -19,7 +19,10 @@ public:
     // The password of every demo account in the fixture's database.
     static inline const QString password = QStringLiteral("Fixture-Pass-42");
 
-    AppFixture();
+    // With `databaseDir`, a second client of that fixture's database (the
+    // Prompt seam is one for the process: the newest fixture's prompt
+    // records what every client shows).
+    explicit AppFixture(const QString& databaseDir = QString());
     ~AppFixture();
     AppFixture(const AppFixture&) = delete;
     AppFixture& operator=(const AppFixture&) = delete;
@@ -29,7 +32,7 @@ public:
     static embedded::DemoAccount leftAccount();
     static const QList<embedded::DemoAccount>& accounts();
 
-    QString databaseDir() const { return m_dir.path(); }
+    QString databaseDir() const { return m_path; }
     TDM& dm() { return *m_dm; }
     Tf_rule_bs& window() { return *m_window; }
     Session& session() { return m_window->session(); }
@@ -40,6 +43,9 @@ public:
     ResultSet sql(const QString& tsql);
     // First column of the first row as text ("" when there is no row).
     QString scalar(const QString& tsql);
+    // Runs SQLite's own SQL on the same connection, for the failures T-SQL
+    // cannot arrange: a trigger that raises, a dropped column.
+    void sqlite(const QString& sql);
 
     // Logs in through the login page with the account and the picture code
     // shown; true when the tree panel came up.
@@ -63,6 +69,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_path;
     ScriptedPrompt m_prompt;
     std::unique_ptr<TDM> m_dm;
     std::unique_ptr<Tf_rule_bs> m_window;

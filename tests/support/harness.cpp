@@ -32,7 +32,7 @@ QStringList ScriptedPrompt::errors() const {
 void click(QAbstractButton* button) {
     QVERIFY2(button, "no such button");
     QVERIFY2(button->isEnabled(), qPrintable(button->objectName() + " is disabled"));
-    runGuarded([button] { button->click(); });
+    button->click();
 }
 
 void act(const std::function<void()>& handler) {

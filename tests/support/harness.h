@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/application.h"
+#include "app/guarded.h"
 #include "app/prompt.h"
 
 #include <QAbstractButton>
@@ -66,10 +67,10 @@ private:
     QStringList m_fileNames;
 };
 
-// Clicks a button as a user would: a DbError the handler raises is shown in
-// the error box instead of escaping into the test.
+// Clicks a button as a user would (its connection catches and shows an error
+// of the handler).
 void click(QAbstractButton* button);
-// Runs any handler the same way.
+// Runs a handler directly, inside the error boundary.
 void act(const std::function<void()>& handler);
 
 // Folds runs of white space to one blank and trims, for comparing statement
@@ -78,8 +79,8 @@ QString folded(const QString& sql);
 
 } // namespace kegui::test
 
-// A test main that runs the test object inside the application's event
-// boundary with the standard fonts.
+// A test main that runs the test object in the application, with the
+// standard fonts.
 #define KEGUI_TEST_MAIN(TestObject)                                                                \
     int main(int argc, char** argv) {                                                              \
         kegui::Application app(argc, argv);                                                        \

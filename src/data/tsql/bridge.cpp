@@ -93,7 +93,8 @@ Affinity affinityOf(const QString& declared) {
     return Affinity::Unknown;
 }
 
-// Column types of every table of the attached databases.
+} // namespace
+
 ColumnTypes readColumnTypes(sqlite3* db) {
     ColumnTypes types;
     QStringList schemas;
@@ -149,8 +150,6 @@ ColumnTypes readColumnTypes(sqlite3* db) {
     return types;
 }
 
-} // namespace
-
 struct Bridge::Impl {
     // A translated batch with its SQLite statements, prepared on first use.
     struct Compiled {
@@ -160,7 +159,8 @@ struct Bridge::Impl {
 
     sqlite3* db = nullptr;
     QHash<QString, std::shared_ptr<Compiled>> cache;
-    ColumnTypes columns;       // read at the first translation that finds tables
+    ColumnTypes columns; // read at the first translation that finds tables
+    PushConstants push = PushConstants::Yes;
     int tranCount = 0;         // open T-SQL transactions (@@TRANCOUNT)
     bool nestedInHost = false; // the outermost one is a savepoint of the caller's transaction
 
@@ -182,7 +182,7 @@ std::shared_ptr<Bridge::Impl::Compiled> Bridge::Impl::compile(const QString& tex
     if (columns.tables.isEmpty())
         columns = readColumnTypes(db);
     auto c = std::make_shared<Compiled>();
-    c->program = Translator(text, &columns).translate();
+    c->program = Translator(text, &columns, push).translate();
     c->prepared.resize(size_t(c->program.statements.size()));
     if (cache.size() >= cacheLimit)
         cache.erase(cache.begin());
@@ -289,6 +289,12 @@ Bridge::Bridge(sqlite3* db)
 
 Bridge::~Bridge() {
     d->rollbackQuietly();
+}
+
+void Bridge::setPushConstants(PushConstants push) {
+    if (push != d->push)
+        d->cache.clear();
+    d->push = push;
 }
 
 ResultSet Bridge::run(const QString& tsql) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../resultset.h"
+#include "translator.h"
 
 #include <QString>
 
@@ -9,6 +10,9 @@
 struct sqlite3;
 
 namespace kegui::tsql {
+
+// Column types of every table of the databases attached to `db`.
+ColumnTypes readColumnTypes(sqlite3* db);
 
 // Runs T-SQL text, as the client composes it for SQL Server, on a SQLite
 // connection that has tavo_dbase, academic and redere_ro attached.
@@ -24,6 +28,10 @@ public:
     // QString), an empty ResultSet when none. DbError on any failure, naming
     // the unsupported construct when that is the cause.
     ResultSet run(const QString& tsql);
+
+    // Whether batches are translated with ConstantPushdown (the default);
+    // translations made the other way are dropped.
+    void setPushConstants(PushConstants push);
 
 private:
     struct Impl;

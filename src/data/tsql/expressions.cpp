@@ -77,7 +77,9 @@ Translator::Expr Translator::conjunction() {
     Expr left = negation();
     while (acceptWord(QLatin1StringView("and"))) {
         const Expr right = requireCondition(negation());
+        QList<Equality> facts = left.facts + right.facts;
         left = {requireCondition(left).sql + u" AND " + right.sql, Expr::Kind::Condition, {}};
+        left.facts = std::move(facts);
     }
     return left;
 }
@@ -193,7 +195,26 @@ Translator::Expr Translator::compare(const Expr& left, const QString& op, const 
     if (native) {
         const QString lhs = rightColumn && !leftColumn ? asNumber(left, right.affinity) : left.sql;
         const QString rhs = leftColumn && !rightColumn ? asNumber(right, left.affinity) : right.sql;
-        return {lhs + u' ' + sqlOp + u' ' + rhs, Expr::Kind::Condition, {}};
+        Expr result{lhs + u' ' + sqlOp + u' ' + rhs, Expr::Kind::Condition, {}};
+        // A column equal to a column or to a literal (a text converted at run
+        // time is neither: it may fail where the original did not run).
+        auto operand = [](const Expr& e, const QString& sql) {
+            Operand o;
+            if (e.kind == Expr::Kind::Column) {
+                o.kind = Operand::Kind::Column;
+                o.column = {e.qualifier.toLower(), e.name.toLower()};
+            } else if ((e.kind == Expr::Kind::String || e.kind == Expr::Kind::Number) &&
+                       !sql.startsWith(u"tsql_")) {
+                o.kind = Operand::Kind::Literal;
+            }
+            o.sql = sql;
+            return o;
+        };
+        const Equality fact{operand(left, lhs), operand(right, rhs)};
+        if (sqlOp == u"=" && fact.left.kind != Operand::Kind::Other &&
+            fact.right.kind != Operand::Kind::Other && (leftColumn || rightColumn))
+            result.facts = {fact};
+        return result;
     }
     return {u"tsql_cmp(" + left.sql + u", " + right.sql + u") " + sqlOp + u" 0",
             Expr::Kind::Condition,
@@ -370,7 +391,8 @@ Translator::Expr Translator::columnRef() {
     for (const QString& p : parts)
         sql.append(ident(p));
     return {sql.join(u'.'), Expr::Kind::Column, parts.last(),
-            m_columns ? m_columns->column(parts.last()) : Affinity::Unknown};
+            m_columns ? m_columns->column(parts.last()) : Affinity::Unknown,
+            parts.size() == 2 ? parts.first() : QString()};
 }
 
 Translator::Expr Translator::variableRef() {
@@ -442,6 +464,7 @@ Translator::Expr Translator::function() {
         expectSymbol(QLatin1StringView(")"));
         if (atWord(QLatin1StringView("over")))
             unsupported(QStringLiteral("window function OVER"));
+        currentSelect()->simple = false;
         return {name + u'(' + inner + u')', Expr::Kind::Value, {}};
     }
     if (name == u"isnull")

@@ -3,15 +3,17 @@
 #include "../dberror.h"
 #include "functions.h"
 #include "keywords.h"
+#include "pushdown.h"
 
 #include <sqlite3.h>
 
 namespace kegui::tsql {
 
-Translator::Translator(const QString& text, const ColumnTypes* columns)
+Translator::Translator(const QString& text, const ColumnTypes* columns, PushConstants push)
     : m_text(text)
     , m_columns(columns)
-    , m_tokens(tokenize(text)) {}
+    , m_tokens(tokenize(text))
+    , m_pushConstants(push == PushConstants::Yes && !holdsMarks(text)) {}
 
 // ---- cursor ----------------------------------------------------------------
 
@@ -121,10 +123,13 @@ QString Translator::param(int slot) {
 void Translator::beginStatementParams() {
     m_params.clear();
     m_assignedHere.clear();
+    m_shapes = {};
+    m_select = -1;
 }
 
 int Translator::addStatement(const QString& sql) {
-    m_program.statements.append({sql, m_params});
+    m_program.statements.append(
+        {m_pushConstants ? ConstantPushdown(m_shapes, m_columns).apply(sql) : sql, m_params});
     m_params.clear();
     return int(m_program.statements.size()) - 1;
 }
@@ -590,6 +595,8 @@ QString Translator::query(const QueryContext& ctx) {
     QString sql = selectCore(ctx, true, &top);
     bool compound = false;
     QStringList arms{sql};
+    QueryShape shape;
+    shape.arms.append(m_lastSelect);
     bool onlyUnion = true;
     for (;;) {
         QString op;
@@ -606,9 +613,11 @@ QString Translator::query(const QueryContext& ctx) {
             unsupported(QStringLiteral("parenthesized SELECT in a UNION"));
         compound = true;
         onlyUnion = onlyUnion && op == u"UNION";
+        shape.unionOnly = shape.unionOnly && op.startsWith(u"UNION");
         QueryContext rest;
         QString restTop;
         arms.append(selectCore(rest, false, &restTop));
+        shape.arms.append(m_lastSelect);
         sql += u' ' + op + u' ' + arms.last();
         if (!restTop.isEmpty())
             unsupported(QStringLiteral("TOP in a UNION"));
@@ -618,6 +627,9 @@ QString Translator::query(const QueryContext& ctx) {
     m_unionArms.clear();
     if (compound && onlyUnion && top.isEmpty() && !atWord(QLatin1StringView("order")))
         m_unionArms = arms;
+    shape.unionOnly = shape.unionOnly && top.isEmpty() && !atWord(QLatin1StringView("order"));
+    m_shapes.queries.push_back(shape);
+    m_lastQuery = int(m_shapes.queries.size()) - 1;
     if (atWord(QLatin1StringView("order")))
         sql += orderBy();
     if (!top.isEmpty()) {
@@ -656,12 +668,17 @@ QString Translator::orderBy() {
 
 QString Translator::selectCore(const QueryContext& ctx, bool first, QString* top) {
     expectWord(QLatin1StringView("select"));
+    const int select = newSelect();
+    const int outerSelect = std::exchange(m_select, select);
     QString sql = QStringLiteral("SELECT ");
-    if (acceptWord(QLatin1StringView("distinct")))
+    if (acceptWord(QLatin1StringView("distinct"))) {
         sql += QStringLiteral("DISTINCT ");
-    else
+        currentSelect()->simple = false;
+    } else {
         acceptWord(QLatin1StringView("all"));
+    }
     if (acceptWord(QLatin1StringView("top"))) {
+        currentSelect()->simple = false;
         const bool paren = acceptSymbol(QLatin1StringView("("));
         if (peek().kind != Token::Kind::Number || peek().text.contains(u'.'))
             unsupported(QStringLiteral("TOP with an expression"));
@@ -694,6 +711,7 @@ QString Translator::selectCore(const QueryContext& ctx, bool first, QString* top
         retrieves = true;
         if (acceptSymbol(QLatin1StringView("*"))) {
             items.append(QStringLiteral("*"));
+            currentSelect()->outputsKnown = false;
             continue;
         }
         if (atIdentifier() && atSymbol(QLatin1StringView("."), 1) &&
@@ -701,6 +719,7 @@ QString Translator::selectCore(const QueryContext& ctx, bool first, QString* top
             items.append(ident(next().text) + QStringLiteral(".*"));
             next();
             next();
+            currentSelect()->outputsKnown = false;
             continue;
         }
         QString alias;
@@ -720,6 +739,14 @@ QString Translator::selectCore(const QueryContext& ctx, bool first, QString* top
                 alias = next().text;
             }
         }
+        OutputColumn output;
+        output.bare = value.kind == Expr::Kind::Column;
+        output.name = (alias.isEmpty() && output.bare ? value.name : alias).toLower();
+        if (output.bare) {
+            output.column = {value.qualifier.toLower(), value.name.toLower()};
+            output.sql = value.sql;
+        }
+        currentSelect()->outputs.append(output);
         if (alias.isEmpty() && ctx.nameColumns && first && value.kind == Expr::Kind::Column)
             alias = value.name;
         items.append(alias.isEmpty() ? value.sql : value.sql + u" AS " + ident(alias));
@@ -733,8 +760,9 @@ QString Translator::selectCore(const QueryContext& ctx, bool first, QString* top
         unsupported(QStringLiteral("SELECT ... INTO"));
     if (acceptWord(QLatin1StringView("from")))
         sql += u" FROM " + tableSources();
-    sql += whereClause();
+    sql += whereClause(select);
     if (acceptWord(QLatin1StringView("group"))) {
+        currentSelect()->simple = false;
         expectWord(QLatin1StringView("by"));
         if (atWord(QLatin1StringView("all")))
             unsupported(QStringLiteral("GROUP BY ALL"));
@@ -746,16 +774,43 @@ QString Translator::selectCore(const QueryContext& ctx, bool first, QString* top
             unsupported(QStringLiteral("GROUP BY ... WITH"));
         sql += u" GROUP BY " + groups.join(QStringLiteral(", "));
     }
-    if (acceptWord(QLatin1StringView("having")))
+    if (acceptWord(QLatin1StringView("having"))) {
+        currentSelect()->simple = false;
         sql += u" HAVING " + requireCondition(condition()).sql;
+    }
+    m_select = outerSelect;
+    m_lastSelect = select;
     return sql;
+}
+
+int Translator::newSelect() {
+    m_shapes.selects.emplace_back();
+    return int(m_shapes.selects.size()) - 1;
+}
+
+// The select being read; outside any, a scratch one nobody reads.
+SelectShape* Translator::currentSelect() {
+    if (m_select < 0) {
+        m_noSelect = {};
+        return &m_noSelect;
+    }
+    return &m_shapes.selects[size_t(m_select)];
 }
 
 QString Translator::tableSources() {
     QString sql = tablePrimary();
+    // The join of the table just read, and what its condition implies.
+    auto joined = [this](JoinKind kind, const QList<Equality>& on = {}) {
+        SelectShape* select = currentSelect();
+        if (!select->sources.isEmpty()) {
+            select->sources.last().join = kind;
+            select->sources.last().on = on;
+        }
+    };
     for (;;) {
         if (acceptSymbol(QLatin1StringView(","))) {
             sql += u", " + tablePrimary();
+            joined(JoinKind::Cross);
             continue;
         }
         QString join;
@@ -775,6 +830,7 @@ QString Translator::tableSources() {
                 unsupported(QStringLiteral("CROSS APPLY"));
             expectWord(QLatin1StringView("join"));
             sql += u" CROSS JOIN " + tablePrimary();
+            joined(JoinKind::Cross);
             continue;
         } else if (atWord(QLatin1StringView("outer")) && atWord(QLatin1StringView("apply"), 1)) {
             unsupported(QStringLiteral("OUTER APPLY"));
@@ -786,18 +842,28 @@ QString Translator::tableSources() {
             unsupported(QStringLiteral("join hint"));
         sql += u' ' + join + u' ' + tablePrimary();
         expectWord(QLatin1StringView("on"));
-        sql += u" ON " + requireCondition(condition()).sql;
+        const Expr on = requireCondition(condition());
+        sql += u" ON " + on.sql;
+        joined(join == u"JOIN"         ? JoinKind::Inner
+               : join == u"LEFT JOIN"  ? JoinKind::Left
+               : join == u"RIGHT JOIN" ? JoinKind::Right
+                                       : JoinKind::Full,
+               on.facts);
     }
     return sql;
 }
 
 QString Translator::tablePrimary() {
     QString sql;
+    TableSource source;
     if (acceptSymbol(QLatin1StringView("("))) {
         if (!atWord(QLatin1StringView("select")))
             unsupported(QStringLiteral("parenthesized join"));
         QueryContext ctx;
         sql = u'(' + query(ctx) + u')';
+        source.query = m_lastQuery;
+        for (int arm : m_shapes.queries[size_t(m_lastQuery)].arms)
+            m_shapes.selects[size_t(arm)].derivedArm = true;
         // SQLite does not push the outer conditions into a UNION, so every
         // look-up would read both tables whole; the same rows come from
         // DISTINCT over UNION ALL, into which it pushes them.
@@ -806,7 +872,12 @@ QString Translator::tablePrimary() {
                   u"))";
         expectSymbol(QLatin1StringView(")"));
     } else {
-        sql = objectName(true);
+        QStringList parts;
+        sql = objectName(true, &parts);
+        source.alias = parts.last().toLower();
+        const QString schema = parts.size() == 3 ? schemaFor(parts.first()) : QString();
+        source.tableKey =
+            (schema.isEmpty() ? parts.last() : schema + u'.' + parts.last()).toLower();
     }
     auto hints = [this] {
         if (atWord(QLatin1StringView("with")) && atSymbol(QLatin1StringView("("), 1))
@@ -815,14 +886,14 @@ QString Translator::tablePrimary() {
             tableHints(false);
     };
     hints();
-    if (acceptWord(QLatin1StringView("as"))) {
-        if (!atIdentifier())
-            syntaxError();
-        sql += u" AS " + ident(next().text);
-    } else if (atIdentifier()) {
+    if (acceptWord(QLatin1StringView("as")) && !atIdentifier())
+        syntaxError();
+    if (atIdentifier()) {
+        source.alias = peek().text.toLower();
         sql += u" AS " + ident(next().text);
     }
     hints();
+    currentSelect()->sources.append(source);
     return sql;
 }
 
@@ -834,11 +905,17 @@ void Translator::targetHints() {
         tableHints(false);
 }
 
-// " WHERE condition", or nothing when no WHERE follows.
-QString Translator::whereClause() {
+// " WHERE condition", or nothing when no WHERE follows. Of a select, what
+// the condition implies is kept, and marks let ConstantPushdown add to it.
+QString Translator::whereClause(int select) {
+    const bool marked = m_pushConstants && select >= 0;
     if (!acceptWord(QLatin1StringView("where")))
-        return {};
-    return u" WHERE " + requireCondition(condition()).sql;
+        return marked ? whereEndMark(select) : QString();
+    const Expr where = requireCondition(condition());
+    if (!marked)
+        return u" WHERE " + where.sql;
+    m_shapes.selects[size_t(select)].where = where.facts;
+    return u" WHERE " + whereOpenMark(select) + where.sql + whereCloseMark(select);
 }
 
 void Translator::tableHints(bool withKeyword) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "program.h"
+#include "queryshape.h"
 #include "tokenizer.h"
 
 #include <QHash>
@@ -26,6 +27,11 @@ struct ColumnTypes {
     Affinity column(const QString& table, const QString& name) const;
 };
 
+// Whether the translator carries the constants of a query's WHERE clause into
+// its derived tables and the arms of their unions, as SQL Server's planner does
+// (ConstantPushdown). Only a comparison of the two ways turns it off.
+enum class PushConstants { Yes, No };
+
 // Translates one T-SQL batch into a Program: SQLite statements with
 // parameters for the variables, and the control ops around them. The set of
 // constructs is fixed (the statement shapes the client sends); anything else
@@ -34,7 +40,8 @@ struct ColumnTypes {
 class Translator {
 public:
     // Without column types, text meets every column as SQLite compares it.
-    explicit Translator(const QString& text, const ColumnTypes* columns = nullptr);
+    explicit Translator(const QString& text, const ColumnTypes* columns = nullptr,
+                        PushConstants push = PushConstants::Yes);
     Program translate();
 
 private:
@@ -47,6 +54,8 @@ private:
         Kind kind = Kind::Value;
         QString name;                          // Column: as written; String: the text
         Affinity affinity = Affinity::Unknown; // Column: from the schema; Variable: declared
+        QString qualifier{};                   // Column: the table alias, if written
+        QList<Equality> facts{};               // Condition: equalities it implies
     };
     struct QueryContext {
         bool nameColumns = false; // alias bare columns with their written names
@@ -98,7 +107,9 @@ private:
     Affinity columnAffinity(const QStringList& table, const QString& column) const;
     void tableHints(bool withKeyword);
     void targetHints();
-    QString whereClause();
+    QString whereClause(int select = -1);
+    int newSelect();
+    SelectShape* currentSelect();
     QString orderBy();
 
     // Expressions (expressions.cpp).
@@ -136,6 +147,14 @@ private:
     QList<int> m_params;         // slots of the current statement's ?1, ?2, ...
     QSet<int> m_assignedHere;    // variables assigned earlier in the current SELECT
     QStringList m_unionArms;     // arms of the last query when it was a plain UNION
+
+    // Shape of the current statement's queries, for ConstantPushdown.
+    bool m_pushConstants = false;
+    QueryShapes m_shapes;
+    int m_select = -1;     // select whose clauses are being read
+    int m_lastSelect = -1; // select the last selectCore read
+    int m_lastQuery = -1;  // query the last query() read
+    SelectShape m_noSelect;
 };
 
 } // namespace kegui::tsql
