@@ -153,15 +153,11 @@ ConnectionDialog::ConnectionDialog(TDM& dm, QWidget* parent)
      : file.backend == odbcKind ? rad_odbc
                                 : rad_embedded)
         ->setChecked(true);
-    const QStringList options = SiteSettings::commandLine().keys();
-    if (!options.isEmpty()) {
-        QStringList sorted = options;
-        sorted.sort();
-        lab_command_line->setText(
-            QStringLiteral(
-                "本次執行以命令列選項為準（%1）；此處的設定自下次不帶這些選項啟動時生效。")
-                .arg(sorted.join(QStringLiteral("、"))));
-    }
+    QStringList options = SiteSettings::commandLine().keys();
+    options.sort();
+    lab_command_line->setText(
+        QStringLiteral("本次執行以命令列選項為準（%1）；此處的設定自下次不帶這些選項啟動時生效。")
+            .arg(options.join(QStringLiteral("、"))));
     lab_command_line->setVisible(!options.isEmpty());
     enableChosen();
 
