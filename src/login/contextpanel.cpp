@@ -420,6 +420,17 @@ void ContextPanel::btn_getClick() {
     }
     // 2.
     session.cur_rule_year = e_rule_year->currentText();
+    try {
+        fetch();
+    } catch (...) {
+        // Pages the fetch did not reach still hold the previous unit, under
+        // the new unit's context: nothing is offered until a fetch succeeds.
+        window.Page_bs->hide();
+        throw;
+    }
+}
+
+void ContextPanel::fetch() {
     // 3.
     loadProgramTypes();
     // 4. The other rule sub-pages open on demand from the subject-detail panel.

@@ -46,6 +46,8 @@ private:
     void loadProgramTypes();
     void loadProgramSelection();
     void applyPermissions();
+    // Steps 3 to 11 of the data fetch.
+    void fetch();
 };
 
 } // namespace kegui

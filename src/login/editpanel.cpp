@@ -1,5 +1,6 @@
 #include "editpanel.h"
 
+#include "app/guarded.h"
 #include "app/prompt.h"
 
 #include <QAbstractButton>
@@ -40,6 +41,7 @@ EditPanel::EditPanel(QObject* parent, const Buttons& buttons, Fields fields, QWi
     , m_firstField(firstField) {
     if (m_fields.restore.isEmpty())
         m_fields.restore = m_fields.remember;
+    connect(&ErrorBoundary::instance(), &ErrorBoundary::failed, this, &EditPanel::recover);
 }
 
 void EditPanel::clearStep() {
@@ -90,6 +92,7 @@ void EditPanel::restoreStep() {
 }
 
 void EditPanel::editButtonsStep() {
+    m_editing = true;
     setButton(m_buttons.add, false);
     setButton(m_buttons.upd, false);
     setButton(m_buttons.del, false);
@@ -98,6 +101,7 @@ void EditPanel::editButtonsStep() {
 }
 
 void EditPanel::idleButtonsStep() {
+    m_editing = false;
     setButton(m_buttons.add, true);
     setButton(m_buttons.upd, true);
     setButton(m_buttons.del, true);
@@ -148,16 +152,23 @@ void EditPanel::finish() {
 
 void EditPanel::cancel(const std::function<void()>& reloadAfterAdd,
                        const std::function<void()>& showAfterUpdate) {
-    if (mode == Adding) {
+    const int cancelled = mode;
+    if (cancelled == Adding)
         clearStep();
-        if (reloadAfterAdd)
-            reloadAfterAdd();
-    } else if (mode == Updating) {
+    else if (cancelled == Updating)
         restoreStep();
-        if (showAfterUpdate)
-            showAfterUpdate();
-    }
     finish();
+    if (cancelled == Adding && reloadAfterAdd)
+        reloadAfterAdd();
+    else if (cancelled == Updating && showAfterUpdate)
+        showAfterUpdate();
+}
+
+void EditPanel::recover() {
+    if (mode != Idle && m_editing)
+        editButtonsStep();
+    else
+        finish();
 }
 
 bool EditPanel::refusesRowClick(int row) const {

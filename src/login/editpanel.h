@@ -107,10 +107,18 @@ public:
     void startDelete();
     // Back to idle: read-only step, idle buttons, mode 0.
     void finish();
-    // Cancel: in add mode the clear step then `reloadAfterAdd`, in update mode
-    // the restore step then `showAfterUpdate`; then back to idle.
+    // The confirmed write went through: idle at once, so that a reload that
+    // fails afterwards cannot leave 確定 open to write it again.
+    void stored() { finish(); }
+    // Cancel: in add mode the clear step, in update mode the restore step;
+    // back to idle; then `reloadAfterAdd` or `showAfterUpdate`. A reload that
+    // fails leaves the panel idle.
     void cancel(const std::function<void()>& reloadAfterAdd,
                 const std::function<void()>& showAfterUpdate);
+    // After a handler failed: a panel that was editing keeps its typed values
+    // with 確定 and 取消 open; one whose add, update or delete had not yet
+    // opened goes back to idle.
+    void recover();
     // A grid row click is refused on the header row (silently) and while the
     // panel edits (with the editing message).
     bool refusesRowClick(int row) const;
@@ -133,6 +141,7 @@ private:
     Fields m_fields;
     QWidget* m_firstField = nullptr;
     QStringList m_snapshot;
+    bool m_editing = false; // the edit-buttons step ran last
 };
 
 // Enter in an edit moves the focus to the next control in tab order instead of

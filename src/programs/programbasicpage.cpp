@@ -615,6 +615,7 @@ void ProgramBasicPage::addProgram() {
         QStringLiteral("','") % q(trim_spaces(e_program_dep_id->text())) % QStringLiteral("','") %
         QString::number(seq) % QStringLiteral("',getdate(),getdate(),@pkey)");
     dm.runCommand(dm.q_program, batch);
+    panel->stored();
 
     load_program_list();
     query_newest_program();
@@ -644,6 +645,7 @@ void ProgramBasicPage::updateProgram() {
         QStringLiteral("' and dep_id='") % q(session.cur_dep_id) %
         QStringLiteral("' and depyr_code='") % q(session.cur_depyr_code) % QStringLiteral("'");
     dm.runCommand(dm.q_program, statement);
+    panel->stored();
 
     load_program_list();
     show_program(panel->editKey);
@@ -663,6 +665,7 @@ void ProgramBasicPage::deleteProgram() {
                                 q(session.cur_rule_year) % QStringLiteral("' and dep_id='") %
                                 q(session.cur_dep_id) % QStringLiteral("' and depyr_code='") %
                                 q(session.cur_depyr_code) % QStringLiteral("'"));
+    panel->stored();
     prompt().info(QStringLiteral("刪除完成"));
     load_program_list();
     query_newest_program();

@@ -557,6 +557,7 @@ bool ProgramDepPage::addCollegeUse(const QString& programId, const QString& prog
                       QStringLiteral("','") % q(programId) % QStringLiteral("','") % q(classId) %
                       QStringLiteral("','") % q(classCode) % QStringLiteral("','") % q(credit) %
                       QStringLiteral("',getdate(),getdate())"));
+    panel->stored();
 
     // The class gets the college's subject rows unless it keeps its own already.
     dm.runQuery(dm.q_tmp, QStringLiteral("select * from tavo_dbase..rule_program_relation   where "
@@ -599,6 +600,7 @@ void ProgramDepPage::updateCollegeUse(const QString& programId, const QString& c
                       QStringLiteral("' and college_id='") % q(session.cur_dep_id) %
                       QStringLiteral("' and college_depyr_code='") % q(session.cur_depyr_code) %
                       QStringLiteral("'"));
+    panel->stored();
     load_college_use_list();
     show_college_use(panel->editKey);
     prompt().message(QStringLiteral("修改完成!!"));
@@ -626,6 +628,7 @@ bool ProgramDepPage::deleteCollegeUse(const QString& programId, const QString& p
                    q(session.cur_rule_year) % QStringLiteral("'  and  dep_id='") % q(classId) %
                    QStringLiteral("'  and depyr_code='") % q(classCode) %
                    QStringLiteral("'  AND program_id = '") % q(programId) % QStringLiteral("'"));
+    panel->stored();
     prompt().info(QStringLiteral("刪除完成"));
     load_college_use_list();
     showNewestCollegeUse();

@@ -292,6 +292,7 @@ void SubjectDetailPage::propagateToClasses(const QString& subjectSysno) {
 }
 
 void SubjectDetailPage::finishAdd(const QString& subjectSysno, const QString& chosenPreText) {
+    panel->stored();
     copy_pre_subjects(subjectSysno, chosenPreText);
     if (session.cur_unit_kind == QStringLiteral("院") && cur_program_type == QLatin1String("1"))
         propagateToClasses(subjectSysno);

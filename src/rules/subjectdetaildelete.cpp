@@ -143,6 +143,7 @@ void SubjectDetailPage::deleteSubject() {
                     QStringLiteral("COMMIT TRANSACTION");
     }
     dm.runCommand(dm.q_tmp, statement);
+    panel->stored();
 
     if (withSubject) {
         // The batch rolls back quietly when a row changed behind the panel:

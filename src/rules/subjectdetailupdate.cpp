@@ -221,6 +221,7 @@ void SubjectDetailPage::updateSubject() {
         dm.runCommand(dm.q_tmp, subjectStatement);
     dm.runCommand(dm.q_tmp, relationStatement);
     dm.runCommand(dm.q_tmp, logStatement);
+    panel->stored();
 
     // A college's foundation program: its classes follow, without the agree
     // count or the updater.

@@ -310,6 +310,7 @@ void SubjectGroupPage::addGroup() {
             q(trim_spaces(e_subject_group_name->text())) % QStringLiteral("','") %
             q(trim_spaces(e_subject_group_ename->text())) % QStringLiteral("','") %
             QString::number(seq) % QStringLiteral("',getdate(),getdate())"));
+    panel->stored();
     load_group_list();
     showNewestGroup();
     prompt().message(QStringLiteral("新增完成!!"));
@@ -324,6 +325,7 @@ void SubjectGroupPage::updateGroup() {
                                 QStringLiteral("' where ") % unitCondition() %
                                 QStringLiteral(" and subject_group_id='") % q(panel->editKey) %
                                 QStringLiteral("'"));
+    panel->stored();
     prompt().message(QStringLiteral("修改完成!!"));
     load_group_list();
     show_group(panel->editKey);
@@ -339,6 +341,7 @@ bool SubjectGroupPage::deleteGroup() {
     dm.runCommand(dm.q_tmp, QStringLiteral("delete  TAVO_DBASE..rule_subject_group  where "
                                            "subject_group_id='") %
                                 q(panel->editKey) % QStringLiteral("' and ") % unitCondition());
+    panel->stored();
     prompt().info(QStringLiteral("刪除完成"));
     load_group_list();
     showNewestGroup();

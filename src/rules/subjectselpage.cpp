@@ -562,11 +562,12 @@ void SubjectSelPage::btn_del_nmClick() {
 }
 
 void SubjectSelPage::sel_btn_addClick() {
-    panel->mode = EditPanel::Adding;
     p_subj_nm->show();
     cmb_program_sel->show();
-    btn_getsubjClick();
+    // The panel opens before the program's subjects are read: when that read
+    // fails, the program box is open to choose another and 取消 leads out.
     panel->startAdd();
+    btn_getsubjClick();
 }
 
 void SubjectSelPage::sel_btn_updClick() {
@@ -675,6 +676,7 @@ void SubjectSelPage::addGroup(const QString& programId, const QString& n, const 
             QStringLiteral("',getdate(),getdate()) select pkey=@pkey"));
     dm.q_tmp.first();
     const QString pkey = dm.q_tmp.fieldText(QStringLiteral("pkey"));
+    panel->stored();
     for (int i = 0; i < list_subj_nm->count(); ++i) {
         const QString entry = list_subj_nm->item(i)->text();
         if (!entry.contains(QLatin1Char(':')))
@@ -703,6 +705,7 @@ void SubjectSelPage::updateGroup(const QString& programId, const QString& n, con
                       QStringLiteral("', update_date=getdate() where ") % unitCondition({}) %
                       QStringLiteral(" and program_id='") % q(programId) %
                       QStringLiteral("' and subject_selmas_id='") % q(id) % QStringLiteral("'"));
+    panel->stored();
     for (int i = 0; i < list_subj_nm->count(); ++i) {
         const QString entry = list_subj_nm->item(i)->text();
         if (!entry.contains(QLatin1Char(':')))
@@ -758,6 +761,7 @@ bool SubjectSelPage::deleteGroup(const QString& programId) {
     }
     batch += QStringLiteral("COMMIT TRANSACTION");
     dm.runCommand(dm.q_tmp, batch);
+    panel->stored();
 
     load_subjsel_list();
     // The batch rolls back as a whole when a row it names is gone: the group
