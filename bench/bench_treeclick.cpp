@@ -4,9 +4,7 @@
 // data module without any window. The click's overhead over its statements is
 // the ratio of the first timing to the second.
 #include "app/application.h"
-#include "app/guarded.h"
 #include "app/mainwindow.h"
-#include "app/prompt.h"
 #include "data/backendfactory.h"
 #include "data/dm.h"
 #include "data/embeddeddb.h"
@@ -15,6 +13,8 @@
 #include "login/contextpanel.h"
 #include "login/loginpage.h"
 #include "login/tnodedata.h"
+#include "widgets/guarded.h"
+#include "widgets/prompt.h"
 
 #include <QComboBox>
 #include <QHash>

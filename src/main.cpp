@@ -1,11 +1,12 @@
 #include "app/application.h"
 #include "app/mainwindow.h"
-#include "app/prompt.h"
 #include "data/backendfactory.h"
 #include "data/dberror.h"
 #include "data/dm.h"
 #include "data/embeddeddb.h"
 #include "rules/addsubjectdialog.h"
+#include "rules/subjectdetailpage.h"
+#include "widgets/prompt.h"
 
 #include <QAbstractButton>
 #include <QCommandLineParser>
@@ -18,9 +19,10 @@ namespace {
 
 struct Options {
     QCommandLineParser parser;
-    const QCommandLineOption backend{QStringLiteral("backend"),
-                                     QStringLiteral("Where the data lives: embedded or odbc."),
-                                     QStringLiteral("kind")};
+    const QCommandLineOption backend{
+        QStringLiteral("backend"),
+        QStringLiteral("Where the data lives: embedded, odbc or remote (a kegui-server)."),
+        QStringLiteral("kind")};
     const QCommandLineOption database{
         QStringLiteral("database"),
         QStringLiteral("Folder of the embedded database (created with demo data if empty)."),
@@ -100,7 +102,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     kegui::Tf_rule_bs window(*dm);
-    kegui::TForm1 form1(window); // hidden until a subject needs it
+    // Hidden until a subject needs it.
+    kegui::TForm1 form1(*dm, window.session(), *window.subjectDetailPage, &window);
     window.show();
     if (!demoAccounts.isEmpty())
         QTimer::singleShot(0, &window, [demoAccounts] { kegui::prompt().info(demoAccounts); });

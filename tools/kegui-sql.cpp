@@ -1,5 +1,6 @@
 // kegui-sql: creates an embedded database, sets login passwords and runs
 // T-SQL text on it through the same T-SQL bridge the client uses.
+#include "data/auditlog.h"
 #include "data/dberror.h"
 #include "data/embeddeddb.h"
 #include "data/tsql/bridge.h"
@@ -29,6 +30,10 @@ const char usage[] =
     "      rows of each result as tab-separated text with a header line. NULL is\n"
     "      printed as NULL; tab, line feed, carriage return and backslash inside\n"
     "      values as \\t, \\n, \\r and \\\\.\n"
+    "  kegui-sql audit DIR [--account A] [--since DATE]\n"
+    "      Print what kegui-server recorded of the writes on DIR: time, account,\n"
+    "      address, outcome and statement, oldest first; only those of account A,\n"
+    "      or from DATE (yyyy-MM-dd, or with HH:mm:ss) on.\n"
     "  kegui-sql --help | --version\n"
     "A failure prints its message on stderr and exits with 1.\n";
 
@@ -114,6 +119,32 @@ int passwd(const QStringList& args) {
     return 0;
 }
 
+int audit(QStringList args) {
+    if (args.isEmpty())
+        throw Failure(QStringLiteral("audit needs a folder"));
+    const QString dir = args.takeFirst();
+    QString account;
+    QString since;
+    while (!args.isEmpty()) {
+        const QString option = args.takeFirst();
+        if (option == QLatin1String("--account") && !args.isEmpty())
+            account = args.takeFirst();
+        else if (option == QLatin1String("--since") && !args.isEmpty())
+            since = args.takeFirst();
+        else
+            throw Failure(QStringLiteral("unknown option %1").arg(option));
+    }
+    embedded::AuditLog log(embedded::auditFile(dir), false);
+    ResultSet table;
+    table.columns = {QStringLiteral("time"), QStringLiteral("account"), QStringLiteral("address"),
+                     QStringLiteral("outcome"), QStringLiteral("statement")};
+    for (const embedded::AuditLog::Entry& entry : log.entries(account, since))
+        table.rows.append(
+            {entry.time, entry.account, entry.address, entry.outcome, entry.statement});
+    print(table);
+    return 0;
+}
+
 int run(QStringList args) {
     const QString dir = args.takeFirst();
     QString text;
@@ -156,6 +187,8 @@ int main(int argc, char** argv) {
             return init(args);
         if (command == QLatin1String("passwd"))
             return passwd(args);
+        if (command == QLatin1String("audit"))
+            return audit(args);
         args.prepend(command);
         return run(args);
     } catch (const Failure& failure) {

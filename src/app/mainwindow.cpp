@@ -1,8 +1,6 @@
 #include "mainwindow.h"
 
-#include "colorbutton.h"
 #include "data/dm.h"
-#include "guarded.h"
 #include "login/contextpanel.h"
 #include "login/loginpage.h"
 #include "programs/lineagepage.h"
@@ -18,29 +16,26 @@
 #include "rules/subjectgrppage.h"
 #include "rules/subjectselpage.h"
 #include "rules/subjectusepage.h"
-#include "stringgrid.h"
+#include "widgets/colorbutton.h"
+#include "widgets/guarded.h"
+#include "widgets/page.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QScreen>
-#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace kegui {
 namespace {
-
-QTabWidget* pageControlOf(QWidget* page) {
-    // A page sits in the QStackedWidget of its QTabWidget.
-    for (QWidget* up = page ? page->parentWidget() : nullptr; up; up = up->parentWidget())
-        if (auto* tabs = qobject_cast<QTabWidget*>(up))
-            return tabs;
-    return nullptr;
-}
 
 QTabWidget* newPageControl(const QString& name, QWidget* parent) {
     auto* tabs = new QTabWidget(parent);
@@ -63,7 +58,7 @@ Tf_rule_bs::Tf_rule_bs(TDM& dm, QWidget* parent)
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(0);
 
-    contextPanel = new ContextPanel(*this);
+    contextPanel = new ContextPanel(m_dm, m_session);
     columns->addWidget(contextPanel);
 
     auto* right = new QWidget(central);
@@ -88,13 +83,17 @@ Tf_rule_bs::Tf_rule_bs(TDM& dm, QWidget* parent)
     rightColumn->addWidget(p_get);
 
     Page_bs = newPageControl(QStringLiteral("Page_bs"), right);
-    loginPage = new LoginPage(*this);
+    loginPage = new LoginPage(m_dm, m_session);
     Page_bs->addTab(loginPage, QStringLiteral("登入&L"));
     Page_bs->addTab(buildProgramTab(), QStringLiteral("學程資料維護"));
     Page_bs->addTab(buildRuleTab(), QStringLiteral("課規資料維護"));
-    reportPage = new ReportPage(*this);
+    reportPage = new ReportPage(m_dm, m_session);
     Page_bs->addTab(reportPage, QStringLiteral("報表"));
     rightColumn->addWidget(Page_bs, 1);
+    // With the page control hidden, the empty room goes below the strip, which
+    // stays at the top.
+    p_get->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    rightColumn->addStretch(0);
     columns->addWidget(right, 1);
     setCentralWidget(central);
 
@@ -105,14 +104,12 @@ Tf_rule_bs::Tf_rule_bs(TDM& dm, QWidget* parent)
     p_get->hide();
     desg_bs_page->hide();
 
-    connectGuarded(Page_bs, &QTabWidget::currentChanged, this, &Tf_rule_bs::Page_bsChange);
-    connectGuarded(desg_bs_page, &QTabWidget::currentChanged, this,
-                   &Tf_rule_bs::desg_bs_pageChange);
-    connectGuarded(Page_prg, &QTabWidget::currentChanged, this, &Tf_rule_bs::Page_prgChange);
-    connectGuarded(ColorButton13, &QPushButton::clicked, this, &Tf_rule_bs::ColorButton13Click);
-    connectGuarded(btn_get, &QPushButton::clicked, contextPanel, &ContextPanel::btn_getClick);
-    connectGuarded(contextPanel->e_rule_year, &QComboBox::activated, this,
-                   &Tf_rule_bs::e_rule_yearChange);
+    wireFrame();
+    wireLogin();
+    wireUnitChoice();
+    wireFetch();
+    wireProgramList();
+    wireSources();
 
     // The hour-glass while a statement runs.
     m_dm.setBusyHook([](bool on) {
@@ -146,10 +143,10 @@ QWidget* Tf_rule_bs::buildProgramTab() {
     auto* layout = new QVBoxLayout(tabProgram);
     layout->setContentsMargins(0, 0, 0, 0);
     Page_prg = newPageControl(QStringLiteral("Page_prg"), tabProgram);
-    programBasicPage = new ProgramBasicPage(*this);
-    programSelPage = new ProgramSelPage(*this);
-    programDepPage = new ProgramDepPage(*this);
-    lineagePage = new LineagePage(*this);
+    programBasicPage = new ProgramBasicPage(m_dm, m_session);
+    programSelPage = new ProgramSelPage(m_dm, m_session);
+    programDepPage = new ProgramDepPage(m_dm, m_session);
+    lineagePage = new LineagePage(m_dm, m_session);
     Page_prg->addTab(programBasicPage, QStringLiteral("學程基本資料"));
     Page_prg->addTab(programSelPage, QStringLiteral("專業選修學程N選M"));
     Page_prg->addTab(programDepPage, QStringLiteral("基礎學程適用系所維護"));
@@ -165,14 +162,16 @@ QWidget* Tf_rule_bs::buildRuleTab() {
     layout->setContentsMargins(0, 0, 0, 0);
     desg_bs_page = newPageControl(QStringLiteral("desg_bs_page"), tabBs);
     desg_bs_page->setDocumentMode(true);
-    ruleBasicPage = new RuleBasicPage(*this);
-    subjectDetailPage = new SubjectDetailPage(*this);
-    prereqPage = new PrereqPage(*this);
-    subjectSelPage = new SubjectSelPage(*this);
-    overlapPage = new OverlapPage(*this);
-    subjectGroupPage = new SubjectGroupPage(*this);
-    subjectUsePage = new SubjectUsePage(*this);
-    subjectGrpPage = new SubjectGrpPage(*this);
+    // The rule definition strip shows the program sheet's N-choose-M text;
+    // the sheets opened from the subject panel work on the subject sheet.
+    ruleBasicPage = new RuleBasicPage(m_dm, m_session, programSelPage->e_program_nm);
+    subjectDetailPage = new SubjectDetailPage(m_dm, m_session);
+    prereqPage = new PrereqPage(m_dm, m_session, *subjectDetailPage);
+    subjectSelPage = new SubjectSelPage(m_dm, m_session);
+    overlapPage = new OverlapPage(m_dm, m_session, *subjectDetailPage);
+    subjectGroupPage = new SubjectGroupPage(m_dm, m_session);
+    subjectUsePage = new SubjectUsePage(m_dm, m_session, *subjectDetailPage);
+    subjectGrpPage = new SubjectGrpPage(m_dm, m_session, *subjectDetailPage);
     desg_bs_page->addTab(ruleBasicPage, QStringLiteral("基本資料維護"));
     desg_bs_page->addTab(subjectDetailPage, QStringLiteral("科目明細維護"));
     desg_bs_page->addTab(prereqPage, QStringLiteral("先修科目或背景科目"));
@@ -207,26 +206,166 @@ QString Tf_rule_bs::statusPanel(int index) const {
     return (index == 0 ? sb1Panel0 : sb1Panel1)->text();
 }
 
-void Tf_rule_bs::setTabShown(QWidget* page, bool shown) {
-    if (QTabWidget* tabs = pageControlOf(page)) {
-        // Hiding the current tab moves the page control on by itself; that is
-        // not the user choosing a page, so the change handlers stay quiet.
-        const QSignalBlocker quiet(tabs);
-        tabs->setTabVisible(tabs->indexOf(page), shown);
+// ---- Wiring -------------------------------------------------------------------
+
+void Tf_rule_bs::wireFrame() {
+    connectGuarded(Page_bs, &QTabWidget::currentChanged, this, &Tf_rule_bs::Page_bsChange);
+    connectGuarded(desg_bs_page, &QTabWidget::currentChanged, this,
+                   &Tf_rule_bs::desg_bs_pageChange);
+    connectGuarded(Page_prg, &QTabWidget::currentChanged, this, &Tf_rule_bs::Page_prgChange);
+    connectGuarded(ColorButton13, &QPushButton::clicked, this, &Tf_rule_bs::ColorButton13Click);
+}
+
+void Tf_rule_bs::wireLogin() {
+    connectChained(loginPage, &LoginPage::planYearRead, contextPanel, &ContextPanel::fillRuleYears);
+    connectChained(loginPage, &LoginPage::loggedIn, this, [this] {
+        p_get->show();
+        contextPanel->show();
+    });
+    connectGuarded(contextPanel->e_rule_year, &QComboBox::activated, this,
+                   &Tf_rule_bs::e_rule_yearChange);
+}
+
+void Tf_rule_bs::wireUnitChoice() {
+    connectChained(contextPanel, &ContextPanel::unitClicked, this, &Tf_rule_bs::resetForUnit);
+    connectChained(contextPanel, &ContextPanel::unitPagesShown, Page_bs, &QWidget::setVisible);
+    connectChained(contextPanel, &ContextPanel::statusChanged, this,
+                   [this](const QString& text) { setStatusPanel(1, text); });
+    connectChained(contextPanel, &ContextPanel::classTypeChanged, lab_d_type, &QLabel::setText);
+    connectChained(contextPanel, &ContextPanel::stripOpened, this, [this] {
+        setTabShown(tabProgram, false);
+        setTabShown(tabBs, false);
+        setTabShown(reportPage, false);
+        setTabShown(prereqPage, false);
+    });
+}
+
+void Tf_rule_bs::wireFetch() {
+    // The steps after the fetch's checks, in their documented order.
+    m_fetch = {
+        [this] { programBasicPage->loadProgramTypes(); },
+        // The other rule sub-pages open on demand from the subject panel.
+        [this] {
+            setTabShown(tabProgram, true);
+            setTabShown(tabBs, true);
+            setTabShown(reportPage, true);
+            setTabShown(subjectGroupPage, true);
+            setTabShown(prereqPage, false);
+            setTabShown(overlapPage, false);
+            setTabShown(subjectUsePage, false);
+            setTabShown(subjectGrpPage, false);
+        },
+        [this] { programBasicPage->fetchPrograms(); },
+        // A college keeps foundation programs; a department its N-choose-M.
+        [this] {
+            const bool college = m_session.cur_unit_kind == QStringLiteral("院");
+            setTabShown(programSelPage, !college);
+            setTabShown(programDepPage, college);
+        },
+        [this] { desg_bs_page->show(); },
+        [this] { ruleBasicPage->fetchDefinition(); },
+        [this] { programSelPage->loadUnitGroup(); },
+        [this] { contextPanel->applyPermissions(); },
+        [this] { subjectSelPage->btn_getseleClick(); },
+        [this] { programSelPage->btn_getprgselClick(); },
+        [this] { programDepPage->btn_get_depClick(); },
+        [this] {
+            subjectGroupPage->clearPanel();
+            subjectGroupPage->loadGroups();
+        },
+    };
+    connectGuarded(btn_get, &QPushButton::clicked, contextPanel, &ContextPanel::btn_getClick);
+    connectChained(contextPanel, &ContextPanel::fetchRequested, this, &Tf_rule_bs::runFetch);
+    connectChained(contextPanel, &ContextPanel::accessDecided, this, &Tf_rule_bs::showAccess);
+    connectChained(contextPanel, &ContextPanel::noticeChanged, reportPage, &ReportPage::showNotice);
+}
+
+void Tf_rule_bs::wireProgramList() {
+    connectChained(programBasicPage, &ProgramBasicPage::programChoicesChanged, this,
+                   [this](const QStringList& entries) {
+                       subjectDetailPage->setProgramChoices(entries);
+                       replaceChoices(subjectSelPage->cmb_program_sel, entries);
+                       replaceChoices(reportPage->cmb_bs_prt, entries);
+                   });
+    connectChained(programBasicPage, &ProgramBasicPage::panelCleared, subjectDetailPage,
+                   &SubjectDetailPage::clearChoosers);
+    connectChained(programSelPage, &ProgramSelPage::programsChanged, programBasicPage,
+                   &ProgramBasicPage::load_program_list);
+    connectChained(ruleBasicPage, &RuleBasicPage::defaultsReset, programSelPage->e_selmas_id,
+                   &QLineEdit::clear);
+    connectChained(subjectSelPage, &SubjectSelPage::subjectsChanged, subjectDetailPage,
+                   &SubjectDetailPage::load_subject_details);
+}
+
+void Tf_rule_bs::wireSources() {
+    const auto account = [this] { return loginPage->e_account->text(); };
+    contextPanel->loginAccount = account;
+    subjectDetailPage->loginAccount = account;
+
+    const auto units = [this] { return unitNames(); };
+    programDepPage->unitNames = units;
+    prereqPage->unitNames = units;
+    reportPage->unitNames = units;
+
+    const auto prerequisites = [this](const SubjectKey& key) {
+        return subjectDetailPage->describe_pre_subjects(key);
+    };
+    programDepPage->describePrerequisites = prerequisites;
+    reportPage->describePrerequisites = prerequisites;
+    reportPage->describeGroups = [this](const SubjectKey& key) {
+        return subjectDetailPage->describe_subject_groups(key);
+    };
+    reportPage->ruleBasics = [this] {
+        return ReportPage::RuleBasics{
+            ruleBasicPage->e_graduate_credit->text(), ruleBasicPage->e_bs_must_credit->text(),
+            ruleBasicPage->e_bs_general_credit->text(), ruleBasicPage->e_rule_memo->toPlainText(),
+            ruleBasicPage->e_rule_engmemo->toPlainText()};
+    };
+}
+
+UnitNames Tf_rule_bs::unitNames() const {
+    return {contextPanel->login_college->currentText(), contextPanel->login_dep->currentText(),
+            contextPanel->login_class->currentText(), lab_d_type->text()};
+}
+
+// ---- Unit choice and fetch ------------------------------------------------------
+
+void Tf_rule_bs::resetForUnit() {
+    ruleBasicPage->resetDefaults();
+    programBasicPage->clearPanel();
+    programBasicPage->adg_program->clearCells();
+    subjectDetailPage->adg_bs_det->clearCells();
+    subjectDetailPage->clearPanel();
+    // Shown again once the user chooses one of the unit's programs.
+    subjectDetailPage->p_det->hide();
+    prereqPage->list_pre_subj->clear();
+    subjectDetailPage->p_desg->hide();
+    lineagePage->clear_lineage_sheet();
+    programDepPage->grp_college->hide();
+    turnTo(tabProgram);
+    turnTo(programBasicPage);
+    ruleBasicPage->showChineseTexts();
+}
+
+void Tf_rule_bs::runFetch() {
+    try {
+        for (const std::function<void()>& step : m_fetch)
+            step();
+    } catch (...) {
+        // Pages the fetch did not reach still hold the previous unit, under
+        // the new unit's context: nothing is offered until a fetch succeeds.
+        Page_bs->hide();
+        throw;
     }
 }
 
-bool Tf_rule_bs::isTabShown(QWidget* page) {
-    QTabWidget* tabs = pageControlOf(page);
-    return tabs && tabs->isTabVisible(tabs->indexOf(page));
+void Tf_rule_bs::showAccess(bool maintain) {
+    setTabShown(tabProgram, maintain);
+    setTabShown(tabBs, maintain);
+    setTabShown(reportPage, true);
 }
 
-void Tf_rule_bs::turnTo(QWidget* page) {
-    if (QTabWidget* tabs = pageControlOf(page)) {
-        const QSignalBlocker quiet(tabs);
-        tabs->setCurrentWidget(page);
-    }
-}
+// ---- Frame handlers ---------------------------------------------------------------
 
 void Tf_rule_bs::FormCreate() {
     setTabShown(loginPage, true);
@@ -283,6 +422,8 @@ void Tf_rule_bs::ColorButton13Click() {
     contextPanel->login_class->clear();
     contextPanel->login_depyr_code->clear();
     contextPanel->clear_nodes();
+    // The next person must type a password of their own.
+    loginPage->forgetSecrets();
 
     m_dm.closeConnection();
 }

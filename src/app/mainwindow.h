@@ -3,6 +3,8 @@
 #include "data/session.h"
 
 #include <QMainWindow>
+#include <functional>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -27,8 +29,10 @@ class SubjectUsePage;
 class SubjectGrpPage;
 class ReportPage;
 
-// The main window f_rule_bs: the frame, its phases and the page changes. The
-// pages hold the handlers of their own controls.
+// The main window f_rule_bs: the frame, its phases and the page changes, and
+// the one place that knows every page. The pages hold the handlers of their
+// own controls; what one page must make another do is a signal of the first
+// connected here to the other, one wiring function per concern.
 class Tf_rule_bs : public QMainWindow {
     Q_OBJECT
 public:
@@ -72,13 +76,6 @@ public:
     void setStatusPanel(int index, const QString& text);
     QString statusPanel(int index) const;
 
-    // Shows or hides the tab of `page` in its page control.
-    static void setTabShown(QWidget* page, bool shown);
-    static bool isTabShown(QWidget* page);
-    // Turns a page control to `page` without running its change handler, as
-    // when the program itself changes the page.
-    static void turnTo(QWidget* page);
-
     void FormCreate();
     void Page_bsChange();
     void desg_bs_pageChange();
@@ -86,13 +83,33 @@ public:
     void ColorButton13Click();
     void e_rule_yearChange();
 
+    // The unit strip as it reads now, lent to the pages that print or show it.
+    UnitNames unitNames() const;
+
 private:
     void buildStatusBar();
     QWidget* buildProgramTab();
     QWidget* buildRuleTab();
 
+    // The wiring, one function per concern.
+    void wireFrame();
+    void wireLogin();
+    void wireUnitChoice();
+    void wireFetch();
+    void wireProgramList();
+    void wireSources();
+
+    // What a tree click empties before the unit is read.
+    void resetForUnit();
+    // The data fetch's steps after its checks, in their documented order.
+    void runFetch();
+    // The tabs the permission rules leave: maintenance and reports, or only
+    // the reports.
+    void showAccess(bool maintain);
+
     TDM& m_dm;
     Session m_session;
+    std::vector<std::function<void()>> m_fetch;
 };
 
 } // namespace kegui

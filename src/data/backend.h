@@ -4,6 +4,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace kegui {
 
@@ -18,10 +20,18 @@ struct ConnectionSettings {
     QString password;
 };
 
+// What several queries sent together returned: the result of each that ran,
+// in order, and the error of the one that failed (none after it ran).
+struct BatchResult {
+    QList<ResultSet> sets;
+    std::optional<QString> error;
+};
+
 // Where rows live. A backend is opened without blocking: the server's verdict
 // on the credentials arrives later through loginAttempt(), and isConnected()
-// turns true once the connection is usable. query() and command() block until
-// the server answers and raise DbError on failure.
+// turns true once the connection is usable; open() raises DbError only when
+// the database itself cannot be opened. query() and command() block until the
+// server answers and raise DbError on failure.
 class Backend : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +43,9 @@ public:
     virtual bool isConnected() const = 0;
     virtual ResultSet query(const QString& tsql) = 0;
     virtual void command(const QString& tsql) = 0;
+    // Runs the queries in order, as query() would one by one, but in one
+    // round trip where the backend has trips; stops at the first that fails.
+    virtual BatchResult queryMany(const QStringList& texts);
 
 signals:
     void loginAttempt(bool verified);

@@ -3,6 +3,7 @@
 #include "dberror.h"
 #include "embeddedbackend.h"
 #include "odbcbackend.h"
+#include "remotebackend.h"
 
 namespace kegui {
 
@@ -17,8 +18,10 @@ std::unique_ptr<Backend> createBackend(const SiteSettings& settings) {
                                          "(setting odbc_connection or option --odbc)."));
         return std::make_unique<OdbcBackend>(settings.odbcConnectionString);
     }
-    throw DbError(
-        QStringLiteral("Unknown backend \"%1\": use embedded or odbc.").arg(settings.backend));
+    if (settings.backend == QLatin1String("remote"))
+        return std::make_unique<RemoteBackend>(settings.serverCa);
+    throw DbError(QStringLiteral("Unknown backend \"%1\": use embedded, odbc or remote.")
+                      .arg(settings.backend));
 }
 
 } // namespace kegui

@@ -18,4 +18,13 @@ private:
     QString m_message;
 };
 
+// A statement refused before it was sent because it would carry a control
+// character the user typed (a NUL cuts a statement short on its way to the
+// server). It ends the handler like a failing statement; the user sees the
+// refusal of unsafe input.
+class UnsafeInputError : public DbError {
+public:
+    using DbError::DbError;
+};
+
 } // namespace kegui

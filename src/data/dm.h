@@ -32,6 +32,18 @@ public:
     // Sends `text` as a command; the dataset keeps no rows.
     void runCommand(Dataset& dataset, const QString& text);
 
+    // A query, the dataset its rows go to and what reads them there.
+    struct Query {
+        Dataset* dataset;
+        QString text;
+        std::function<void()> read;
+    };
+    // Sends the queries together (one round trip to a server), then fills
+    // each dataset in turn and runs its read, as runQuery one after another
+    // would. A query that fails raises its error after the reads of the ones
+    // before it; the ones after it do not run.
+    void runQueries(const QList<Query>& queries);
+
     // Every statement text sent, in order. The login credentials never appear.
     const QStringList& statementLog() const { return m_log; }
     void clearStatementLog() { m_log.clear(); }
@@ -56,6 +68,8 @@ public:
     Dataset* dataset(const QString& name);
 
     Dataset q_tmp{QStringLiteral("q_tmp")};
+    // The row an update started from, read again before it is written.
+    Dataset q_stored{QStringLiteral("q_stored")};
     Dataset q_tmp1{QStringLiteral("q_tmp1")};
     Dataset q_tmp2{QStringLiteral("q_tmp2")};
     Dataset q1{QStringLiteral("q1"), QStringLiteral("select * from REDERE_RO..user_data")};
@@ -90,8 +104,13 @@ public:
     Dataset q_prt_engmemo{QStringLiteral("q_prt_engmemo"),
                           QStringLiteral("select * from tavo_dbase..rule_basic_definition ")};
 
+    // Runs a select on q_stored and returns its rows.
+    ResultSet storedRows(const QString& select);
+
 private:
     void busy(bool on) const;
+    // Raises UnsafeInputError for a text with control characters.
+    static void refuseControlCharacters(const QString& text);
 
     std::unique_ptr<Backend> m_backend;
     ConnectionSettings m_settings;

@@ -25,6 +25,9 @@ EmbeddedBackend::~EmbeddedBackend() {
 
 void EmbeddedBackend::open(const ConnectionSettings& settings) {
     close();
+    // A database that cannot be opened is no refused login: its error, naming
+    // the file and SQLite's reason (never the password), goes to the caller
+    // so that an administrator can act.
     bool verified = false;
     try {
         verified = embedded::LoginStore(embedded::loginsFile(m_dir))
@@ -34,11 +37,9 @@ void EmbeddedBackend::open(const ConnectionSettings& settings) {
             m_bridge = std::make_unique<tsql::Bridge>(m_db.get());
         }
     } catch (const DbError& error) {
-        // To the user this is a server that cannot be reached; the reason
-        // goes to the log (it never holds the password).
         qCWarning(lcEmbedded) << "cannot open the embedded database:" << error.message();
         close();
-        verified = false;
+        throw;
     }
     answer(verified);
 }

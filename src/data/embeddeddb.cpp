@@ -37,14 +37,16 @@ QStringList databaseFiles(const QString& dir) {
     return files;
 }
 
-void checkVersion(sqlite3* db, const char* database) {
-    const QByteArray sql = QByteArray("PRAGMA ") + database + ".user_version";
-    Statement version(db, sql.constData());
-    const int found = version.step() ? int(version.integer(0)) : 0;
-    if (found != schemaVersion)
-        throw DbError(QStringLiteral("%1 is not a Kegui database of schema version %2")
-                          .arg(QString::fromLatin1(database))
-                          .arg(schemaVersion));
+// Each data file opens and has this schema version; nothing is made or
+// changed when one does not.
+void checkDataFiles(const QString& dir) {
+    for (const char* database : dataBases) {
+        const QString file = dataFile(dir, database);
+        const int found = userVersion(openExistingDatabase(file).get());
+        if (found != schemaVersion)
+            throw unavailable(
+                file, QStringLiteral("schema version %1, not %2").arg(found).arg(schemaVersion));
+    }
 }
 
 } // namespace
@@ -62,11 +64,9 @@ bool hasDatabase(const QString& dir) {
 
 SqliteHandle openDataConnection(const QString& dir, bool create) {
     if (!create)
-        for (const char* database : dataBases)
-            if (!QFileInfo::exists(dataFile(dir, database)))
-                throw DbError(QStringLiteral("no embedded database in %1").arg(dir));
-
-    SqliteHandle db = openSqliteFile(mainFile(dir), true);
+        checkDataFiles(dir);
+    SqliteHandle db =
+        create ? openSqliteFile(mainFile(dir), true) : openExistingDatabase(mainFile(dir));
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     for (const char* database : dataBases) {
         const QByteArray attachSql = QByteArray("ATTACH DATABASE ?1 AS ") + database;
@@ -77,8 +77,6 @@ SqliteHandle openDataConnection(const QString& dir, bool create) {
                                    ".journal_mode = DELETE; PRAGMA " + database +
                                    ".synchronous = FULL";
         exec(db.get(), journal.constData());
-        if (!create)
-            checkVersion(db.get(), database);
     }
     // Statements that arrive as T-SQL cannot attach further files (such as
     // the login accounts).
@@ -87,10 +85,17 @@ SqliteHandle openDataConnection(const QString& dir, bool create) {
 }
 
 QList<DemoAccount> createDatabase(const QString& dir, const CreateOptions& options) {
+    const bool madeFolder = !QFileInfo::exists(dir);
     if (!QDir().mkpath(dir))
         throw DbError(QStringLiteral("cannot make the folder %1").arg(dir));
-    if (hasDatabase(dir))
-        throw DbError(QStringLiteral("%1 already holds a database").arg(dir));
+    // Only a new or empty folder: a file of someone else's is never adopted,
+    // written into or removed.
+    const QStringList present = QDir(dir).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    if (!present.isEmpty())
+        throw DbError(QStringLiteral("%1 already holds %2: a database is made only in a new or "
+                                     "empty folder")
+                          .arg(dir, present.first()));
     if (options.content == Content::Scale && (options.scale < 1 || options.scale > 16))
         throw DbError(QStringLiteral("the scale must be between 1 and 16"));
 
@@ -125,11 +130,14 @@ QList<DemoAccount> createDatabase(const QString& dir, const CreateOptions& optio
             logins.setPassword(account.account, account.password);
         }
     } catch (...) {
+        // The folder was empty: everything in it was made here.
         const QStringList made = databaseFiles(dir) << mainFile(dir);
         for (const QString& file : made) {
             QFile::remove(file);
             QFile::remove(file + QStringLiteral("-journal"));
         }
+        if (madeFolder)
+            QDir().rmdir(dir);
         throw;
     }
     return accounts;

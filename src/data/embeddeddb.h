@@ -35,7 +35,7 @@ QString loginsFile(const QString& dir);
 bool hasDatabase(const QString& dir);
 
 // Makes the folder (when missing) and its database from the schema, filled as
-// asked. Refuses a folder that already holds a database; removes what it made
+// asked. Refuses a folder that holds anything, naming it; removes what it made
 // when it fails. Returns the accounts made, with their passwords. DbError.
 QList<DemoAccount> createDatabase(const QString& dir, const CreateOptions& options = {});
 
@@ -60,7 +60,8 @@ QString probeDatabase(const QString& dir);
 
 // The connection the client's statements run on: main.db with the data files
 // attached as tavo_dbase, academic and redere_ro, rollback journal. Without
-// `create` the data files must exist. DbError.
+// `create` every file must exist, open and have the schema version; nothing is
+// made. DbError "資料庫無法開啟：" with the file and the reason.
 SqliteHandle openDataConnection(const QString& dir, bool create = false);
 
 } // namespace kegui::embedded

@@ -61,11 +61,8 @@ void LoginStore::create(const QString& path) {
                    "hash TEXT NOT NULL) STRICT");
 }
 
-LoginStore::LoginStore(const QString& path) {
-    if (!QFileInfo::exists(path))
-        throw DbError(QStringLiteral("no login accounts at %1").arg(path));
-    m_db = openSqliteFile(path, false);
-}
+LoginStore::LoginStore(const QString& path)
+    : m_db(openExistingDatabase(path)) {}
 
 void LoginStore::setPassword(const QString& account, const QString& password) {
     if (account.isEmpty())

@@ -33,6 +33,33 @@ SqliteHandle openSqliteFile(const QString& path, bool create) {
     return db;
 }
 
+DbError unavailable(const QString& path, const QString& reason) {
+    return DbError(QStringLiteral("資料庫無法開啟：%1（%2）").arg(path, reason));
+}
+
+SqliteHandle openExistingDatabase(const QString& path) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    SqliteHandle db(raw);
+    const auto reason = [&] {
+        return raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc));
+    };
+    if (rc != SQLITE_OK)
+        throw unavailable(path, reason());
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, 5000);
+    // Opening reads nothing yet: a damaged file shows when its schema is read.
+    if (sqlite3_exec(raw, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw unavailable(path, reason());
+    return db;
+}
+
+int userVersion(sqlite3* db) {
+    Statement version(db, "PRAGMA user_version");
+    return version.step() ? int(version.integer(0)) : 0;
+}
+
 void exec(sqlite3* db, const char* sql) {
     char* error = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dberror.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
@@ -20,6 +22,14 @@ using SqliteHandle = std::unique_ptr<sqlite3, SqliteCloser>;
 
 // Opens (or, with `create`, makes) one SQLite file. DbError on failure.
 SqliteHandle openSqliteFile(const QString& path, bool create);
+// Opens a database file that must exist, never creating it, and reads its
+// header. A file missing, damaged or no database raises DbError
+// "資料庫無法開啟：" with the file and SQLite's reason.
+SqliteHandle openExistingDatabase(const QString& path);
+// PRAGMA user_version of the connection's main database.
+int userVersion(sqlite3* db);
+// The error for a database file that cannot be used.
+DbError unavailable(const QString& path, const QString& reason);
 // Runs statements without results; DbError with SQLite's message on failure.
 void exec(sqlite3* db, const char* sql);
 

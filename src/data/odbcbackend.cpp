@@ -185,6 +185,8 @@ OdbcBackend::OdbcBackend(QString connectionString, QObject* parent)
 OdbcBackend::~OdbcBackend() = default;
 
 QString OdbcBackend::connectionText(QString site, const QString& user, const QString& password) {
+    if (user.isEmpty())
+        return site; // the site's string carries its own credential, or none
     while (site.endsWith(QLatin1Char(';')))
         site.chop(1);
     return site + QStringLiteral(";UID=") + braced(user) + QStringLiteral(";PWD=") +

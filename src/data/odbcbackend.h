@@ -32,7 +32,8 @@ public:
     static Reach probe(const QString& connectionString, QString& message);
 
     // The site's connection string with UID and PWD of the login added, each
-    // value braced so that it cannot add attributes of its own.
+    // value braced so that it cannot add attributes of its own; unchanged
+    // without a user.
     static QString connectionText(QString site, const QString& user, const QString& password);
 
 private:

@@ -27,4 +27,13 @@ struct Session {
     QString det_subject_owned;
 };
 
+// The unit strip as it reads now: the chosen unit's college, department and
+// class (texts the user may have typed over) and the class's type letter.
+struct UnitNames {
+    QString college;
+    QString department;
+    QString unitClass;
+    QString classType;
+};
+
 } // namespace kegui

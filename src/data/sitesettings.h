@@ -14,8 +14,8 @@ struct SiteSettings {
     QString databaseDir;                          // embedded: folder of the SQLite files
     QString odbcConnectionString;                 // odbc: driver, server, database
     QString serverAddress;                        // the middleware server's address
-    quint16 serverPort = 443;                     // the middleware server's port
-    QString serverCa;                             // a CA file to trust besides the system's
+    quint16 serverPort = 443;                     // and its port
+    QString serverCa;                             // remote: a CA file to trust besides the system's
     QString encryptionKey;                        // the middleware's AES key
     QString socketUser;                           // stored user of the connection
     QString socketPassword;                       // stored password of the connection

@@ -23,6 +23,14 @@ bool IsUnsafeInput(const QString& text) {
     return false;
 }
 
+bool holdsControlCharacters(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t code = c.unicode();
+        const bool lineOrTab = code == u'\t' || code == u'\n' || code == u'\r';
+        return (code < 0x20 && !lineOrTab) || (code >= 0x7f && code <= 0x9f);
+    });
+}
+
 QString quote_sql_text(const QString& text) {
     return replace_all(text, QStringLiteral("'"), QStringLiteral("''"));
 }

@@ -9,6 +9,9 @@ namespace kegui {
 // True when the text, with ASCII blanks removed and lower-cased, holds one of
 // the forbidden SQL tokens.
 bool IsUnsafeInput(const QString& text);
+// True when the text holds a control character other than a tab or a line
+// break (NUL, escape, delete and the C1 controls among them).
+bool holdsControlCharacters(const QString& text);
 
 // Doubles single quotes and turns ASCII colons into full-width ones.
 QString escape_sql_text(const QString& text);

@@ -1,18 +1,19 @@
 #include "connectiondialog.h"
 
-#include "app/colorbutton.h"
-#include "app/guarded.h"
-#include "app/prompt.h"
 #include "data/backendfactory.h"
 #include "data/dberror.h"
 #include "data/dm.h"
 #include "data/embeddeddb.h"
 #include "data/odbcbackend.h"
+#include "data/remotebackend.h"
 #include "data/textutil.h"
+#include "loginpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/guarded.h"
+#include "widgets/prompt.h"
 
 #include <QButtonGroup>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -21,10 +22,6 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSpinBox>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslSocket>
-#include <QTimer>
 
 namespace kegui {
 namespace {
@@ -32,9 +29,6 @@ namespace {
 const QString embeddedKind = QStringLiteral("embedded");
 const QString serverKind = QStringLiteral("remote");
 const QString odbcKind = QStringLiteral("odbc");
-
-// How long the test waits for a server that does not answer.
-constexpr int serverWaitMs = 5000;
 
 QLineEdit* newEdit(const QString& name, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
@@ -238,43 +232,31 @@ ConnectionDialog::Outcome ConnectionDialog::tryEmbedded(const QString& dir) cons
 ConnectionDialog::Outcome ConnectionDialog::tryServer(const SiteSettings& site) const {
     if (site.serverAddress.isEmpty())
         return {Verdict::Refused, QStringLiteral("請填寫伺服器的位址。")};
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    if (!site.serverCa.isEmpty()) {
-        const QList<QSslCertificate> authorities = QSslCertificate::fromPath(site.serverCa);
-        if (authorities.isEmpty())
-            return {Verdict::Refused, QStringLiteral("無法讀取 CA 憑證檔：") + site.serverCa};
-        tls.addCaCertificates(authorities);
-    }
-    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    tls.setProtocol(QSsl::TlsV1_2OrLater);
-
-    // The handshake proves the server is there and its certificate, for
-    // this host name, is one the client trusts.
-    QSslSocket socket;
-    socket.setSslConfiguration(tls);
-    QStringList refusals;
-    QEventLoop wait;
-    connect(&socket, &QSslSocket::encrypted, &wait, &QEventLoop::quit);
-    connect(&socket, &QAbstractSocket::errorOccurred, &wait, &QEventLoop::quit);
-    connect(&socket, &QSslSocket::sslErrors, &wait, [&refusals](const QList<QSslError>& errors) {
-        for (const QSslError& error : errors)
-            refusals << error.errorString();
-    });
-    QTimer::singleShot(serverWaitMs, &wait, &QEventLoop::quit);
-    socket.connectToHostEncrypted(site.serverAddress, site.serverPort);
-    wait.exec(QEventLoop::ExcludeUserInputEvents);
-
-    if (socket.isEncrypted()) {
-        socket.disconnectFromHost();
-        return {Verdict::Reached, QStringLiteral("連線成功：伺服器的憑證已驗證。")};
-    }
+    ConnectionSettings connection;
+    introduceClient(connection, site);
+    // The greeting proves the server is there, its certificate (for this
+    // host name) is trusted, and it serves this client's version.
+    using Outcome = RemoteBackend::Greeting::Outcome;
+    const RemoteBackend::Greeting greeting = RemoteBackend::greet(connection, site.serverCa);
     const QString where = site.serverAddress + QLatin1Char(':') + QString::number(site.serverPort);
-    if (!refusals.isEmpty())
-        return {Verdict::Unreached, QStringLiteral("伺服器 %1 的憑證不被信任：").arg(where) +
-                                        refusals.join(QStringLiteral("；"))};
-    if (socket.error() != QAbstractSocket::UnknownSocketError)
+    const QString reasons = greeting.reasons.join(QStringLiteral("；"));
+    switch (greeting.outcome) {
+    case Outcome::Welcomed:
+        return {Verdict::Reached, QStringLiteral("連線成功：伺服器的憑證已驗證。")};
+    case Outcome::NoCertificate:
+        return {Verdict::Refused, QStringLiteral("無法讀取 CA 憑證檔：") + site.serverCa};
+    case Outcome::Refused:
+        return {Verdict::Unreached, QStringLiteral("伺服器 %1 拒絕連線：").arg(where) + reasons};
+    case Outcome::Untrusted:
         return {Verdict::Unreached,
-                QStringLiteral("無法連線到 %1：").arg(where) + socket.errorString()};
+                QStringLiteral("伺服器 %1 的憑證不被信任：").arg(where) + reasons};
+    case Outcome::Unreachable:
+        return {Verdict::Unreached, QStringLiteral("無法連線到 %1：").arg(where) + reasons};
+    case Outcome::Foreign:
+        return {Verdict::Unreached, QStringLiteral("%1 不是 Kegui 伺服器：").arg(where) + reasons};
+    case Outcome::Silent:
+        break;
+    }
     return {Verdict::Unreached, QStringLiteral("伺服器 %1 沒有回應。").arg(where)};
 }
 

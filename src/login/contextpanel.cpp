@@ -1,36 +1,19 @@
 #include "contextpanel.h"
 
-#include "app/colorbutton.h"
-#include "app/guarded.h"
-#include "app/mainwindow.h"
-#include "app/prompt.h"
-#include "app/stringgrid.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
-#include "login/loginpage.h"
 #include "login/tnodedata.h"
-#include "programs/lineagepage.h"
-#include "programs/programbasicpage.h"
-#include "programs/programdeppage.h"
-#include "programs/programselpage.h"
-#include "reports/reportpage.h"
-#include "rules/overlappage.h"
-#include "rules/prereqpage.h"
-#include "rules/rulebasicpage.h"
-#include "rules/subjectdetailpage.h"
-#include "rules/subjectgrouppage.h"
-#include "rules/subjectgrppage.h"
-#include "rules/subjectselpage.h"
-#include "rules/subjectusepage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/guarded.h"
+#include "widgets/prompt.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QTabWidget>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
@@ -77,8 +60,8 @@ QString quoted(const QString& value) {
 
 } // namespace
 
-ContextPanel::ContextPanel(Tf_rule_bs& window)
-    : Page(window, QStringLiteral("p_tr")) {
+ContextPanel::ContextPanel(TDM& dm, Session& session)
+    : Page(dm, session, QStringLiteral("p_tr")) {
     setFixedWidth(224);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(2, 2, 2, 2);
@@ -116,6 +99,8 @@ ContextPanel::ContextPanel(Tf_rule_bs& window)
     auto* college = addRow(0, QStringLiteral("學院"), QStringLiteral("login_college"));
     auto* dep = addRow(1, QStringLiteral("系所"), QStringLiteral("login_dep"));
     auto* cls = addRow(2, QStringLiteral("學制"), QStringLiteral("login_class"));
+    // The names take the room the short captions leave.
+    grid->setColumnStretch(1, 1);
     dep->onDropDown = [this] { login_depDropDown(); };
     cls->onDropDown = [this] { login_depDropDown(); };
     login_college = college;
@@ -235,7 +220,7 @@ const Tnodedata* ContextPanel::nodeData(QTreeWidgetItem* item) const {
 // ---- Tree click --------------------------------------------------------------
 
 void ContextPanel::emptyUnitStrip() {
-    window.setStatusPanel(1, QString());
+    emit statusChanged(QString());
     login_college->setEditText(QString());
     login_dep->setEditText(QString());
     login_class->setEditText(QString());
@@ -243,25 +228,8 @@ void ContextPanel::emptyUnitStrip() {
 
 void ContextPanel::trClick() {
     // 1. Whatever is chosen, the pages start empty.
-    window.ruleBasicPage->resetDefaults();
-    window.programBasicPage->clearPanel();
-    window.programBasicPage->adg_program->clearCells();
-    window.subjectDetailPage->adg_bs_det->clearCells();
-    window.subjectDetailPage->clearPanel();
-    // Shown again once the user chooses one of the unit's programs.
-    window.subjectDetailPage->p_det->hide();
-    window.prereqPage->list_pre_subj->clear();
-    for (const char* name : {"list_pre_subj2", "list_pre_subj3"})
-        if (auto* list = window.subjectDetailPage->findChild<QListWidget*>(QLatin1String(name)))
-            list->clear();
+    emit unitClicked();
     session.det_subject_owned = kTrue;
-    window.subjectDetailPage->p_desg->hide();
-    window.lineagePage->clear_lineage_sheet();
-    if (auto* box = window.programDepPage->findChild<QWidget*>(QStringLiteral("grp_college")))
-        box->hide();
-    Tf_rule_bs::turnTo(window.tabProgram);
-    Tf_rule_bs::turnTo(window.programBasicPage);
-    window.ruleBasicPage->showChineseTexts();
 
     // 2.
     QTreeWidgetItem* node = tree->currentItem();
@@ -272,7 +240,7 @@ void ContextPanel::trClick() {
     session.cur_depyr_code.clear();
     // 4.
     if (!data->isSelectableUnit(node->childCount() > 0)) {
-        window.Page_bs->hide();
+        emit unitPagesShown(false);
         login_depyr_code->clear();
         emptyUnitStrip();
         return;
@@ -280,7 +248,7 @@ void ContextPanel::trClick() {
     // 5.
     session.cur_dep_id = data->dep_code;
     session.cur_depyr_code = data->depyr_code;
-    window.Page_bs->show();
+    emit unitPagesShown(true);
     login_depyr_code->setText(session.cur_depyr_code);
 
     // 6. The class, its department (or college class) and the college above.
@@ -303,7 +271,7 @@ void ContextPanel::trClick() {
         // 7.
         prompt().message(QStringLiteral("查無學制，請洽課務組"));
         emptyUnitStrip();
-        window.lab_d_type->clear();
+        emit classTypeChanged(QString());
     } else {
         // 8.
         chain.first();
@@ -318,20 +286,19 @@ void ContextPanel::trClick() {
 
         // 9.
         const QString unit = session.cur_dep_id + QLatin1Char(':') + session.cur_depyr_code;
-        window.setStatusPanel(1, session.user_is_admin != kFalse
-                                     ? unit + QLatin1Char('(') +
-                                           trim_spaces(window.loginPage->e_account->text()) +
-                                           QLatin1Char(')')
-                                     : unit);
+        emit statusChanged(session.user_is_admin != kFalse
+                               ? unit + QLatin1Char('(') + trim_spaces(loginAccount()) +
+                                     QLatin1Char(')')
+                               : unit);
         login_college->setEditText(chain.fieldText(QStringLiteral("college_name")));
         login_dep->setEditText(chain.fieldText(QStringLiteral("department_name")));
         login_class->setEditText(data->dep_name);
-        window.lab_d_type->setText(classType);
+        emit classTypeChanged(classType);
 
         // 10.
         btn_getClick();
-        window.setStatusPanel(1, session.cur_dep_id + QLatin1Char(':') + session.cur_depyr_code +
-                                     QLatin1Char(':') + session.user_cname);
+        emit statusChanged(session.cur_dep_id + QLatin1Char(':') + session.cur_depyr_code +
+                           QLatin1Char(':') + session.user_cname);
     }
     // 11.
     session.cur_s1_class = data->s1_class;
@@ -339,73 +306,22 @@ void ContextPanel::trClick() {
 
 // ---- Data fetch ----------------------------------------------------------------
 
-void ContextPanel::loadProgramTypes() {
-    const int year = session.cur_rule_year.toInt();
-    QString list = QStringLiteral("'1','2','3'");
-    if (session.cur_unit_kind == QStringLiteral("院")) {
-        if (year >= 110)
-            list = QStringLiteral("'1','3','4'");
-        else if (year >= 106)
-            list = QStringLiteral("'1','4'");
-        else
-            list = QStringLiteral("'1','3'");
-    }
-    dm.runQuery(dm.q_tmp, QStringLiteral("select * from tavo_dbase..rule_program_type  where "
-                                         "program_type_id in (") +
-                              list + QStringLiteral(") order by program_type_id"));
-    QComboBox* types = window.programBasicPage->e_program_type_id;
-    types->clear();
-    for (dm.q_tmp.first(); !dm.q_tmp.eof(); dm.q_tmp.next())
-        types->addItem(dm.q_tmp.fieldText(QStringLiteral("program_type_id")) + QLatin1Char(':') +
-                       dm.q_tmp.fieldText(QStringLiteral("program_type_name")));
-    types->setCurrentIndex(-1); // the program shown chooses its type
-}
-
-void ContextPanel::loadProgramSelection() {
-    dm.runQuery(dm.q_tmp, QStringLiteral("select * from tavo_dbase..rule_program_selmas  where "
-                                         "rule_year='") +
-                              quoted(session.cur_rule_year) + QStringLiteral("' and dep_id='") +
-                              quoted(session.cur_dep_id) + QStringLiteral("' and depyr_code='") +
-                              quoted(session.cur_depyr_code) + QStringLiteral("'"));
-    ProgramSelPage* sel = window.programSelPage;
-    if (dm.q_tmp.recordCount() > 0) {
-        dm.q_tmp.first();
-        sel->e_selmas_id->setText(dm.q_tmp.fieldText(QStringLiteral("program_selmas_id")));
-        sel->e_program_nm->setText(
-            number_to_chinese(double(dm.q_tmp.fieldInt(QStringLiteral("program_n")))) +
-            QStringLiteral("選") +
-            number_to_chinese(double(dm.q_tmp.fieldInt(QStringLiteral("program_m")))));
-    } else {
-        sel->e_program_nm->clear();
-    }
-}
-
 void ContextPanel::applyPermissions() {
     const bool sameYear = QString::number(session.plan_year) == session.cur_rule_year;
     const bool open = session.plan_control != QLatin1String("OFF");
     // Anything but "false" (an empty role included) may maintain.
     if (session.user_is_admin != kFalse || (open && sameYear)) {
-        Tf_rule_bs::setTabShown(window.tabProgram, true);
-        Tf_rule_bs::setTabShown(window.tabBs, true);
-        Tf_rule_bs::setTabShown(window.reportPage, true);
+        emit accessDecided(true);
         return;
     }
 
-    Tf_rule_bs::setTabShown(window.tabProgram, false);
-    Tf_rule_bs::setTabShown(window.tabBs, false);
-    Tf_rule_bs::setTabShown(window.reportPage, true);
+    emit accessDecided(false);
     if (!sameYear)
         prompt().message(QStringLiteral("目前規劃年為") + QString::number(session.plan_year) +
                          QStringLiteral("年，您取出的資料為") + session.cur_rule_year +
                          QStringLiteral("年；\n\r因此僅有報表查詢功能，請確認!!"));
-    QLineEdit* show1 = window.reportPage->show1;
-    if (open) {
-        show1->hide();
-        show1->clear();
-    } else {
-        show1->setText(QStringLiteral("課務組尚未開放維護權限，目前僅有報表查詢功能!!"));
-        show1->show();
-    }
+    emit noticeChanged(open ? QString()
+                            : QStringLiteral("課務組尚未開放維護權限，目前僅有報表查詢功能!!"));
 }
 
 void ContextPanel::btn_getClick() {
@@ -420,52 +336,17 @@ void ContextPanel::btn_getClick() {
     }
     // 2.
     session.cur_rule_year = e_rule_year->currentText();
-    try {
-        fetch();
-    } catch (...) {
-        // Pages the fetch did not reach still hold the previous unit, under
-        // the new unit's context: nothing is offered until a fetch succeeds.
-        window.Page_bs->hide();
-        throw;
-    }
+    // 3. to 11. load the pages; a failing step ends the fetch and the click.
+    emitChained(this, &ContextPanel::fetchRequested);
 }
 
-void ContextPanel::fetch() {
-    // 3.
-    loadProgramTypes();
-    // 4. The other rule sub-pages open on demand from the subject-detail panel.
-    Tf_rule_bs::setTabShown(window.tabProgram, true);
-    Tf_rule_bs::setTabShown(window.tabBs, true);
-    Tf_rule_bs::setTabShown(window.reportPage, true);
-    Tf_rule_bs::setTabShown(window.subjectGroupPage, true);
-    Tf_rule_bs::setTabShown(window.prereqPage, false);
-    Tf_rule_bs::setTabShown(window.overlapPage, false);
-    Tf_rule_bs::setTabShown(window.subjectUsePage, false);
-    Tf_rule_bs::setTabShown(window.subjectGrpPage, false);
-    // 5.
-    ProgramBasicPage* programs = window.programBasicPage;
-    programs->load_program_list();
-    programs->clearPanel();
-    programs->query_newest_program();
-    programs->show_program(dm.q_aprogram.fieldText(QStringLiteral("str_program_id")));
-    // 6. A college keeps foundation programs; a department its N-choose-M.
-    const bool college = session.cur_unit_kind == QStringLiteral("院");
-    Tf_rule_bs::setTabShown(window.programSelPage, !college);
-    Tf_rule_bs::setTabShown(window.programDepPage, college);
-    // 7.
-    window.desg_bs_page->show();
-    // 8.
-    window.ruleBasicPage->fetchDefinition();
-    // 9.
-    loadProgramSelection();
-    // 10.
-    applyPermissions();
-    // 11.
-    window.subjectSelPage->btn_getseleClick();
-    window.programSelPage->btn_getprgselClick();
-    window.programDepPage->btn_get_depClick();
-    window.subjectGroupPage->clearPanel();
-    window.subjectGroupPage->loadGroups();
+void ContextPanel::fillRuleYears() {
+    // Filled by the program: the year change handler must not rebuild the tree.
+    const QSignalBlocker quiet(e_rule_year);
+    e_rule_year->clear();
+    for (int year = session.plan_year; year >= 96; --year)
+        e_rule_year->addItem(QString::number(year));
+    e_rule_year->setCurrentIndex(e_rule_year->count() > 0 ? 0 : -1);
 }
 
 // ---- Unit strip --------------------------------------------------------------
@@ -485,10 +366,7 @@ void ContextPanel::login_collegeChange() {
 }
 
 void ContextPanel::login_depDropDown() {
-    Tf_rule_bs::setTabShown(window.tabProgram, false);
-    Tf_rule_bs::setTabShown(window.tabBs, false);
-    Tf_rule_bs::setTabShown(window.reportPage, false);
-    Tf_rule_bs::setTabShown(window.prereqPage, false);
+    emit stripOpened();
 }
 
 } // namespace kegui

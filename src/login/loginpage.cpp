@@ -1,24 +1,21 @@
 #include "loginpage.h"
 
-#include "app/colorbutton.h"
-#include "app/guarded.h"
-#include "app/mainwindow.h"
-#include "app/prompt.h"
 #include "captcha.h"
 #include "connectiondialog.h"
-#include "contextpanel.h"
 #include "data/dberror.h"
 #include "data/dm.h"
+#include "data/session.h"
 #include "data/sitesettings.h"
 #include "data/textutil.h"
+#include "widgets/colorbutton.h"
+#include "widgets/guarded.h"
+#include "widgets/prompt.h"
 
-#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
-#include <QSignalBlocker>
 
 namespace kegui {
 namespace {
@@ -47,8 +44,15 @@ QLineEdit* newEdit(const QString& name, QWidget* parent) {
 
 } // namespace
 
-LoginPage::LoginPage(Tf_rule_bs& window)
-    : Page(window, QStringLiteral("Tab_login")) {
+void introduceClient(ConnectionSettings& connection, const SiteSettings& site) {
+    connection.applicationVersion = Session::app_version;
+    connection.applicationName = QStringLiteral("雲杉台_asta");
+    connection.serverAddress = site.serverAddress;
+    connection.port = site.serverPort; // 443 unless the site moved its server
+}
+
+LoginPage::LoginPage(TDM& dm, Session& session)
+    : Page(dm, session, QStringLiteral("Tab_login")) {
     // A framed box centred on the page.
     auto* page = new QGridLayout(this);
     auto* box = new QFrame(this);
@@ -122,37 +126,47 @@ void LoginPage::queryConfig(const QString& itemName) {
         throw DbError(QStringLiteral("TAVO_DBASE..SUBJSELE_CONFIG has no item '%1'").arg(itemName));
 }
 
-void LoginPage::fillRuleYears() {
-    // Filled by the program: the year change handler must not rebuild the tree.
-    QComboBox* years = window.contextPanel->e_rule_year;
-    const QSignalBlocker quiet(years);
-    years->clear();
-    for (int year = session.plan_year; year >= 96; --year)
-        years->addItem(QString::number(year));
-    years->setCurrentIndex(years->count() > 0 ? 0 : -1);
+void LoginPage::forgetSecrets() {
+    e_pwd->clear();
+    edVerifyCode->clear();
 }
 
+namespace {
+
+bool refusedAsUnsafe(const QString& text) {
+    return IsUnsafeInput(text) || holdsControlCharacters(text);
+}
+
+} // namespace
+
 void LoginPage::ColorButton9Click() {
+    // Whatever ends this login short of coming in (a refusal or an error),
+    // the next person does not find the password and picture code typed.
+    struct ForgetUnlessAdmitted {
+        LoginPage& page;
+        bool admitted = false;
+        ~ForgetUnlessAdmitted() {
+            if (!admitted)
+                page.forgetSecrets();
+        }
+    } secrets{*this};
+
     if (!Captchar->check(edVerifyCode->text())) {
         prompt().message(QStringLiteral("驗證碼有誤"));
         edVerifyCode->setFocus();
         return;
     }
-    if (dm.IsUnsafeInput(e_account->text())) {
+    if (refusedAsUnsafe(e_account->text())) {
         prompt().message(TDM::msg_unsafe_input);
         return;
     }
-    if (dm.IsUnsafeInput(e_pwd->text())) {
+    if (refusedAsUnsafe(e_pwd->text())) {
         prompt().message(TDM::msg_unsafe_input);
         return;
     }
 
-    ConnectionSettings& connection = dm.dcom1();
-    connection.applicationVersion = Session::app_version;
-    connection.serverAddress = SiteSettings::load().serverAddress;
-    connection.port = 443;
-    connection.applicationName = QStringLiteral("雲杉台_asta");
-    window.setWindowTitle(QStringLiteral("[正式版]雲杉台_asta"));
+    introduceClient(dm.dcom1(), SiteSettings::load());
+    window()->setWindowTitle(QStringLiteral("[正式版]雲杉台_asta"));
 
     if (e_account->text().isEmpty()) {
         prompt().message(QStringLiteral("請填寫『帳號』"));
@@ -179,7 +193,7 @@ void LoginPage::ColorButton9Click() {
 
     queryConfig(QStringLiteral("學程課規規劃學年"));
     session.plan_year = int(dm.q_tmp.fieldInt(QStringLiteral("ITEM_VALUE")));
-    fillRuleYears();
+    emit planYearRead();
     session.plan_year_ad = session.plan_year + 1911;
 
     dm.runQuery(dm.q_tmp, QStringLiteral("SELECT ident,account,u_id,p_status,p_cname FROM "
@@ -221,13 +235,13 @@ void LoginPage::ColorButton9Click() {
     queryConfig(QStringLiteral("學程課規規劃控制"));
     session.plan_control = trim_spaces(dm.q_tmp.fieldText(QStringLiteral("ITEM_VALUE")));
 
-    Tf_rule_bs::setTabShown(this, false);
-    window.p_get->show();
-    window.contextPanel->show();
+    secrets.admitted = true;
+    setTabShown(this, false);
+    emit loggedIn();
 }
 
 void LoginPage::ColorButton10Click() {
-    window.close();
+    window()->close();
 }
 
 void LoginPage::tbNewCaptcharClick() {

@@ -1,13 +1,13 @@
 #include "lineagepage.h"
 
-#include "app/colorbutton.h"
-#include "app/guarded.h"
-#include "app/prompt.h"
-#include "app/stringgrid.h"
-#include "app/unsafeinput.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
+#include "widgets/colorbutton.h"
+#include "widgets/guarded.h"
+#include "widgets/prompt.h"
+#include "widgets/stringgrid.h"
+#include "widgets/unsafeinput.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -41,8 +41,8 @@ const QStringList& lineageHeaders() {
 
 } // namespace
 
-LineagePage::LineagePage(Tf_rule_bs& window)
-    : Page(window, QStringLiteral("TabSheet1")) {
+LineagePage::LineagePage(TDM& dm, Session& session)
+    : Page(dm, session, QStringLiteral("TabSheet1")) {
     auto* column = new QVBoxLayout(this);
 
     Panel30 = newStrip(QStringLiteral("Panel30"), QStringLiteral("olive"), this);
@@ -125,9 +125,7 @@ void LineagePage::btn_dnaClick() {
 
     CmdDna->clear();
     CmdDna->setEditText(QString());
-    adg_dna->clearCells();
-    adg_dna->setRowCount(rows.recordCount() + 1);
-    adg_dna->setHeaders(lineageHeaders());
+    adg_dna->reset(rows.recordCount(), lineageHeaders());
 
     static const char* const columns[] = {"rule_year",    "dep_name",       "program_id",
                                           "program_name", "program_credit", "program_dna",

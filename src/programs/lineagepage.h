@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/page.h"
+#include "widgets/page.h"
 
 class QComboBox;
 class QLineEdit;
@@ -15,7 +15,7 @@ class StringGrid;
 class LineagePage : public Page {
     Q_OBJECT
 public:
-    explicit LineagePage(Tf_rule_bs& window);
+    LineagePage(TDM& dm, Session& session);
 
     QWidget* Panel30 = nullptr;
     QPushButton* btn_dna = nullptr;

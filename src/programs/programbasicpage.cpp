@@ -1,19 +1,16 @@
 #include "programbasicpage.h"
 
-#include "app/colorbutton.h"
-#include "app/entrytext.h"
-#include "app/guarded.h"
-#include "app/mainwindow.h"
-#include "app/prompt.h"
-#include "app/stringgrid.h"
 #include "data/dberror.h"
 #include "data/dm.h"
+#include "data/guardedbatch.h"
 #include "data/session.h"
 #include "data/textutil.h"
-#include "login/editpanel.h"
-#include "reports/reportpage.h"
-#include "rules/subjectdetailpage.h"
-#include "rules/subjectselpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/entrytext.h"
+#include "widgets/guarded.h"
+#include "widgets/prompt.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -24,7 +21,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace kegui {
@@ -55,8 +51,8 @@ template <typename Field> Field* field(const char* name, QWidget* parent) {
 
 } // namespace
 
-ProgramBasicPage::ProgramBasicPage(Tf_rule_bs& window)
-    : Page(window, QStringLiteral("tab_prg")) {
+ProgramBasicPage::ProgramBasicPage(TDM& dm, Session& session)
+    : Page(dm, session, QStringLiteral("tab_prg")) {
     buildPanel();
     buildPanelState();
 }
@@ -89,6 +85,7 @@ void ProgramBasicPage::buildPanel() {
     };
 
     e_program_id = field<QLineEdit>("e_program_id", fields);
+    showWholeKeys({e_program_id});
     e_program_type_id = field<QComboBox>("e_program_type_id", fields);
     e_program_type_id->setMinimumContentsLength(12);
     e_program_must_sele = field<QComboBox>("e_program_must_sele", fields);
@@ -122,10 +119,12 @@ void ProgramBasicPage::buildPanel() {
     grid->addWidget(e_program_engname, 2, 1, 1, 7);
     label(QStringLiteral("學程備註(至多25個字)"), 3, 0);
     grid->addWidget(e_program_note, 3, 1, 1, 7);
-    label(QStringLiteral("重要相關規定_中文"), 4, 0);
-    grid->addWidget(e_program_memo, 4, 1, 1, 3);
-    label(QStringLiteral("重要相關規定_英文"), 4, 4);
-    grid->addWidget(e_program_engmemo, 4, 5, 1, 3);
+    // The rule texts' captions sit above them: beside them they would widen
+    // the columns of the short fields above, and the window with them.
+    grid->addWidget(new QLabel(QStringLiteral("重要相關規定_中文"), fields), 4, 0, 1, 4);
+    grid->addWidget(new QLabel(QStringLiteral("重要相關規定_英文"), fields), 4, 4, 1, 4);
+    grid->addWidget(e_program_memo, 5, 0, 1, 4);
+    grid->addWidget(e_program_engmemo, 5, 4, 1, 4);
     grid->setColumnStretch(3, 1);
     grid->setColumnStretch(7, 1);
     column->addWidget(fields);
@@ -209,14 +208,13 @@ void ProgramBasicPage::buildPanelState() {
                        e_program_note,    e_program_dep_id, e_program_dep_name};
     panel = new EditPanel(this, {btn_add, btn_upd, btn_del, btn_sure, btn_cls}, fields,
                           e_program_type_id);
-    // The clear step also empties the subject panel's three choosers.
-    panel->hooks.clear = [this] {
-        if (SubjectDetailPage* details = window.subjectDetailPage) {
-            details->e_subject_level->setCurrentIndex(-1);
-            details->e_subject_seme->setCurrentIndex(-1);
-            details->e_subject_must->setCurrentIndex(-1);
-        }
+    panel->storedRow = [this] {
+        return dm.storedRows(
+            QStringLiteral("select * from tavo_dbase..rule_program_basic where program_id='") %
+            q(panel->editKey) % QStringLiteral("'"));
     };
+    // The clear step also empties the subject panel's three choosers.
+    panel->hooks.clear = [this] { emit panelCleared(); };
     panel->finish();
 }
 
@@ -279,28 +277,17 @@ void ProgramBasicPage::load_program_list() {
     dm.runQuery(dm.q_program, programListSql(nullptr));
     Dataset& rows = dm.q_program;
 
-    adg_program->clearCells();
-    adg_program->setRowCount(rows.recordCount() + 1);
-    adg_program->setHeaders({QStringLiteral("學程序號"), QStringLiteral("學程代碼"),
-                             QStringLiteral("學程類別"), QStringLiteral("學程名稱"),
-                             QStringLiteral("學程英文名稱"), QStringLiteral("學分數"),
-                             QStringLiteral("必選修"), QStringLiteral("學程選修N選M"),
-                             QStringLiteral("學程重要相關規定"), QStringLiteral("學程備註"),
-                             QStringLiteral("院系學程")});
+    adg_program->reset(rows.recordCount(),
+                       {QStringLiteral("學程序號"), QStringLiteral("學程代碼"),
+                        QStringLiteral("學程類別"), QStringLiteral("學程名稱"),
+                        QStringLiteral("學程英文名稱"), QStringLiteral("學分數"),
+                        QStringLiteral("必選修"), QStringLiteral("學程選修N選M"),
+                        QStringLiteral("學程重要相關規定"), QStringLiteral("學程備註"),
+                        QStringLiteral("院系學程")});
 
-    QList<QComboBox*> choosers;
-    if (SubjectDetailPage* details = window.subjectDetailPage)
-        choosers << details->cmb_program_id << details->cmb_desg_program;
-    if (SubjectSelPage* groups = window.subjectSelPage)
-        choosers << groups->cmb_program_sel;
-    if (ReportPage* reports = window.reportPage)
-        choosers << reports->cmb_bs_prt;
-    for (QComboBox* chooser : std::as_const(choosers))
-        chooser->clear();
-    if (SubjectDetailPage* details = window.subjectDetailPage) {
-        details->adg_bs_det->clearCells();
-        details->adg_bs_det->setRowCount(2);
-    }
+    // The other pages' program choosers empty now and fill once the list is read.
+    emit programChoicesChanged({});
+    QStringList choices;
 
     rows.first();
     for (int row = 1; row <= rows.recordCount(); ++row, rows.next()) {
@@ -323,18 +310,39 @@ void ProgramBasicPage::load_program_list() {
         adg_program->setCell(9, row, rows.fieldText(QStringLiteral("program_note")));
         adg_program->setCell(10, row, rows.fieldText(QStringLiteral("unit_level")));
 
-        const QString item =
-            programId % QStringLiteral(":") % rows.fieldText(QStringLiteral("program_name"));
-        for (QComboBox* chooser : std::as_const(choosers))
-            chooser->addItem(item);
+        choices << programId % QStringLiteral(":") % rows.fieldText(QStringLiteral("program_name"));
     }
-    // The first item added becomes current by itself; no program is chosen
-    // until the user chooses one.
-    for (QComboBox* chooser : std::as_const(choosers)) {
-        chooser->setCurrentIndex(-1);
-        chooser->setEditText(QString());
-    }
+    emit programChoicesChanged(choices);
     adg_program->fitColumns();
+}
+
+void ProgramBasicPage::loadProgramTypes() {
+    const int year = session.cur_rule_year.toInt();
+    QString list = QStringLiteral("'1','2','3'");
+    if (session.cur_unit_kind == QStringLiteral("院")) {
+        if (year >= 110)
+            list = QStringLiteral("'1','3','4'");
+        else if (year >= 106)
+            list = QStringLiteral("'1','4'");
+        else
+            list = QStringLiteral("'1','3'");
+    }
+    dm.runQuery(dm.q_tmp, QStringLiteral("select * from tavo_dbase..rule_program_type  where "
+                                         "program_type_id in (") +
+                              list + QStringLiteral(") order by program_type_id"));
+    e_program_type_id->clear();
+    for (dm.q_tmp.first(); !dm.q_tmp.eof(); dm.q_tmp.next())
+        e_program_type_id->addItem(dm.q_tmp.fieldText(QStringLiteral("program_type_id")) +
+                                   QLatin1Char(':') +
+                                   dm.q_tmp.fieldText(QStringLiteral("program_type_name")));
+    e_program_type_id->setCurrentIndex(-1); // the program shown chooses its type
+}
+
+void ProgramBasicPage::fetchPrograms() {
+    load_program_list();
+    clearPanel();
+    query_newest_program();
+    show_program(dm.q_aprogram.fieldText(QStringLiteral("str_program_id")));
 }
 
 void ProgramBasicPage::query_newest_program() {
@@ -557,6 +565,8 @@ void ProgramBasicPage::btn_sureClick() {
         addProgram();
         break;
     case EditPanel::Updating:
+        if (panel->changedByOthers([this] { show_program(panel->editKey); }))
+            return;
         updateProgram();
         break;
     case EditPanel::Deleting:
@@ -713,15 +723,15 @@ void ProgramBasicPage::btn_saveClick() {
         prompt().message(QStringLiteral("目前無移動科目!!"));
         return;
     }
-    for (int row = 1; row < adg_program->rowCount(); ++row) {
-        dm.runCommand(dm.q_tmp,
-                      QStringLiteral("update tavo_dbase..rule_program_basic with (rowlock)  set "
-                                     "program_seq='") %
-                          QString::number(row * 10) % QStringLiteral("' where program_id='") %
-                          q(adg_program->cell(1, row)) % QStringLiteral("'"));
-        QThread::msleep(10);
-    }
-    prompt().message(QStringLiteral("存檔成功!!"));
+    // All numbers or none: one batch, so no pause between its statements.
+    GuardedBatch batch;
+    for (int row = 1; row < adg_program->rowCount(); ++row)
+        batch.one(QStringLiteral("update tavo_dbase..rule_program_basic with (rowlock)  set "
+                                 "program_seq='") %
+                  QString::number(row * 10) % QStringLiteral("' where program_id='") %
+                  q(adg_program->cell(1, row)) % QStringLiteral("'"));
+    prompt().message(batch.run(dm, dm.q_tmp) ? QStringLiteral("存檔成功!!")
+                                             : EditPanel::msg_changed);
     load_program_list();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "app/page.h"
+#include "widgets/page.h"
+
+#include <QStringList>
 
 class QComboBox;
 class QLineEdit;
@@ -19,7 +21,7 @@ class StringGrid;
 class ProgramBasicPage : public Page {
     Q_OBJECT
 public:
-    explicit ProgramBasicPage(Tf_rule_bs& window);
+    ProgramBasicPage(TDM& dm, Session& session);
 
     // Edit-panel buttons.
     ColorButton* btn_add = nullptr;
@@ -59,6 +61,11 @@ public:
     const QString& prg_same_unit() const;
     const QString& prg_edit_id() const;
 
+    // Steps of the unit's fetch: the program types a unit may use, then its
+    // programs with the newest one shown.
+    void loadProgramTypes();
+    void fetchPrograms();
+
     void load_program_list();
     void query_newest_program();
     void show_program(const QString& programId);
@@ -82,6 +89,13 @@ public:
 
     // The program panel's clear step.
     void clearPanel();
+
+signals:
+    // The entries "program_id:program_name" of the unit's programs for the
+    // other pages' program choosers: empty when the list is being read again.
+    void programChoicesChanged(const QStringList& entries);
+    // The panel's clear step ran: the subject panel's choosers empty with it.
+    void panelCleared();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

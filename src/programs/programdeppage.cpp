@@ -1,19 +1,18 @@
 #include "programdeppage.h"
 
-#include "app/colorbutton.h"
-#include "app/entrytext.h"
-#include "app/guarded.h"
-#include "app/mainwindow.h"
-#include "app/prompt.h"
-#include "app/stringgrid.h"
-#include "app/unsafeinput.h"
 #include "data/dberror.h"
 #include "data/dm.h"
+#include "data/guardedbatch.h"
 #include "data/session.h"
+#include "data/subjectkey.h"
 #include "data/textutil.h"
-#include "login/contextpanel.h"
-#include "login/editpanel.h"
-#include "rules/subjectdetailpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/entrytext.h"
+#include "widgets/guarded.h"
+#include "widgets/prompt.h"
+#include "widgets/stringgrid.h"
+#include "widgets/unsafeinput.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -87,8 +86,8 @@ QString classesSql(const QString& where) {
 
 } // namespace
 
-ProgramDepPage::ProgramDepPage(Tf_rule_bs& window)
-    : Page(window, QStringLiteral("tab_prgdep")) {
+ProgramDepPage::ProgramDepPage(TDM& dm, Session& session)
+    : Page(dm, session, QStringLiteral("tab_prgdep")) {
     buildPanel();
     buildPanelState();
 }
@@ -230,6 +229,11 @@ void ProgramDepPage::buildPanelState() {
     fields.remember = {e_prg_name, e_prg_dep, e_prg_credit, e_prg_ident};
     panel = new EditPanel(this, {dep_btn_add, dep_btn_upd, dep_btn_del, dep_btn_sure, dep_btn_cls},
                           fields, e_prg_name);
+    panel->storedRow = [this] {
+        return dm.storedRows(
+            QStringLiteral("select * from tavo_dbase..rule_college_use where ident='") %
+            q(panel->editKey) % QStringLiteral("'"));
+    };
     // The program and the department are chosen when an application is added.
     panel->hooks.editable = [this] {
         const bool adding = panel->mode == EditPanel::Adding;
@@ -281,12 +285,11 @@ QString ProgramDepPage::collegeUseSql(const QString* ident) const {
 void ProgramDepPage::load_college_use_list() {
     dm.runQuery(dm.q_tmp, collegeUseSql(nullptr));
     Dataset& rows = dm.q_tmp;
-    adg_college->clearCells();
-    adg_college->setRowCount(rows.recordCount() + 1);
-    adg_college->setHeaders({QStringLiteral("序號"), QStringLiteral("學程代碼"),
-                             QStringLiteral("學程名稱"), QStringLiteral("適用系所"),
-                             QStringLiteral("班別"), QStringLiteral("學程學分"),
-                             QStringLiteral("系所碼"), QStringLiteral("適用班別碼")});
+    adg_college->reset(rows.recordCount(),
+                       {QStringLiteral("序號"), QStringLiteral("學程代碼"),
+                        QStringLiteral("學程名稱"), QStringLiteral("適用系所"),
+                        QStringLiteral("班別"), QStringLiteral("學程學分"),
+                        QStringLiteral("系所碼"), QStringLiteral("適用班別碼")});
     static const char* const columns[] = {"ident",      "program_id", "program_name",
                                           "short_name", "dep_name",   "program_credit",
                                           "class_id",   "depyr_code"};
@@ -448,7 +451,7 @@ void ProgramDepPage::adg_collegeClickCell(int row, int /*column*/) {
     if (panel->refusesRowClick(row))
         return;
     show_college_use(adg_college->cell(0, row));
-    const QString unitName = window.contextPanel->login_dep->currentText();
+    const QString unitName = unitNames().department;
     if (unitName.contains(QStringLiteral("理工學院")) &&
         adg_college->cell(2, row).contains(QStringLiteral("基礎科學學程")))
         load_college_subjects(adg_college->cell(6, row), adg_college->cell(7, row),
@@ -517,6 +520,8 @@ void ProgramDepPage::dep_btn_sureClick() {
             return; // a duplicate: the panel stays in add mode
         break;
     case EditPanel::Updating:
+        if (panel->changedByOthers([this] { show_college_use(panel->editKey); }))
+            return;
         updateCollegeUse(programId, classId, classCode, credit);
         break;
     case EditPanel::Deleting:
@@ -543,9 +548,9 @@ bool ProgramDepPage::addCollegeUse(const QString& programId, const QString& prog
                     q(programId) % QStringLiteral("' and class_id='") % q(classId) %
                     QStringLiteral("' and depyr_code='") % q(classCode) % QStringLiteral("'"));
     if (dm.q_tmp.recordCount() > 0) {
-        prompt().message(trim_spaces(window.contextPanel->login_college->currentText()) %
-                         QStringLiteral("-") % programName % QStringLiteral("的") % depName %
-                         QStringLiteral("已新增；") % QStringLiteral("請確認!!"));
+        prompt().message(trim_spaces(unitNames().college) % QStringLiteral("-") % programName %
+                         QStringLiteral("的") % depName % QStringLiteral("已新增；") %
+                         QStringLiteral("請確認!!"));
         return false;
     }
     dm.runCommand(dm.q_tmp,
@@ -615,21 +620,25 @@ bool ProgramDepPage::deleteCollegeUse(const QString& programId, const QString& p
         panel->mode = EditPanel::Idle;
         return false;
     }
-    dm.runCommand(dm.q_tmp,
-                  QStringLiteral("delete  tavo_dbase..rule_college_use  where ident='") %
-                      q(e_prg_ident->text()) % QStringLiteral("' and rule_year='") %
-                      q(session.cur_rule_year) % QStringLiteral("' and program_id='") %
-                      q(programId) % QStringLiteral("' and college_id='") % q(session.cur_dep_id) %
-                      QStringLiteral("' and college_depyr_code='") % q(session.cur_depyr_code) %
-                      QStringLiteral("' and class_id='") % q(classId) %
-                      QStringLiteral("' and depyr_code='") % q(classCode) % QStringLiteral("'"));
-    dm.runCommand(
-        dm.q1, QStringLiteral("delete tavo_dbase..rule_program_relation   WHERE    rule_year='") %
-                   q(session.cur_rule_year) % QStringLiteral("'  and  dep_id='") % q(classId) %
-                   QStringLiteral("'  and depyr_code='") % q(classCode) %
-                   QStringLiteral("'  AND program_id = '") % q(programId) % QStringLiteral("'"));
+    // The application and the subject rows copied to its class go together.
+    GuardedBatch batch;
+    batch.one(QStringLiteral("delete  tavo_dbase..rule_college_use  where ident='") %
+              q(e_prg_ident->text()) % QStringLiteral("' and rule_year='") %
+              q(session.cur_rule_year) % QStringLiteral("' and program_id='") % q(programId) %
+              QStringLiteral("' and college_id='") % q(session.cur_dep_id) %
+              QStringLiteral("' and college_depyr_code='") % q(session.cur_depyr_code) %
+              QStringLiteral("' and class_id='") % q(classId) %
+              QStringLiteral("' and depyr_code='") % q(classCode) % QStringLiteral("'"));
+    batch.any(QStringLiteral("delete tavo_dbase..rule_program_relation   WHERE    rule_year='") %
+              q(session.cur_rule_year) % QStringLiteral("'  and  dep_id='") % q(classId) %
+              QStringLiteral("'  and depyr_code='") % q(classCode) %
+              QStringLiteral("'  AND program_id = '") % q(programId) % QStringLiteral("'"));
+    const bool deleted = batch.run(dm, dm.q_tmp);
     panel->stored();
-    prompt().info(QStringLiteral("刪除完成"));
+    if (deleted)
+        prompt().info(QStringLiteral("刪除完成"));
+    else
+        prompt().message(EditPanel::msg_changed);
     load_college_use_list();
     showNewestCollegeUse();
     return true;
@@ -674,39 +683,34 @@ void ProgramDepPage::load_college_subjects(const QString& classId, const QString
                            "c.subject_must_sele"));
 
     Dataset& rows = dm.q_tmp;
-    adg_csubj->clearCells();
-    adg_csubj->setRowCount(rows.recordCount() + 1);
-    adg_csubj->setHeaders({QStringLiteral("科目序號"), QStringLiteral("科目代碼"),
-                           QStringLiteral("科目名稱"), QStringLiteral("科目英文名稱"),
-                           QStringLiteral("學分數"), QStringLiteral("年級"), QStringLiteral("學期"),
-                           QStringLiteral("必選修"), QStringLiteral("先修科目"),
-                           QStringLiteral("課程分類"), QStringLiteral("備註"),
-                           QStringLiteral("rel流水號"), QStringLiteral("sub流水號")});
-    SubjectDetailPage* details = window.subjectDetailPage;
-    rows.first();
-    for (int row = 1; row <= rows.recordCount(); ++row, rows.next()) {
-        const auto text = [&rows](const char* column) {
-            return rows.fieldText(QLatin1String(column));
-        };
-        const QString credit = text("subject_credit");
-        adg_csubj->setCell(0, row, text("subject_seq"));
-        adg_csubj->setCell(1, row, text("subject_id"));
-        adg_csubj->setCell(2, row, text("subject_name"));
-        adg_csubj->setCell(3, row, text("subject_engname"));
-        adg_csubj->setCell(4, row, credit == QLatin1String("0") ? QString() : credit);
-        adg_csubj->setCell(5, row, text("subject_level"));
-        adg_csubj->setCell(6, row, text("subject_seme"));
-        adg_csubj->setCell(7, row, text("subject_must_sele"));
-        if (details)
-            adg_csubj->setCell(8, row,
-                               details->describe_pre_subjects(
-                                   text("rule_year"), text("dep_id"), text("depyr_code"),
-                                   text("program_id"), text("subject_sysno")));
-        adg_csubj->setCell(9, row, text("program_id"));
-        adg_csubj->setCell(10, row, text("subject_note"));
-        adg_csubj->setCell(11, row, text("rel_ident"));
-        adg_csubj->setCell(12, row, text("subj_ident"));
-    }
+    adg_csubj->fill(rows,
+                    {QStringLiteral("科目序號"), QStringLiteral("科目代碼"),
+                     QStringLiteral("科目名稱"), QStringLiteral("科目英文名稱"),
+                     QStringLiteral("學分數"), QStringLiteral("年級"), QStringLiteral("學期"),
+                     QStringLiteral("必選修"), QStringLiteral("先修科目"),
+                     QStringLiteral("課程分類"), QStringLiteral("備註"),
+                     QStringLiteral("rel流水號"), QStringLiteral("sub流水號")},
+                    [this, &rows] {
+                        const auto text = [&rows](const char* column) {
+                            return rows.fieldText(QLatin1String(column));
+                        };
+                        const QString credit = text("subject_credit");
+                        return QStringList{
+                            text("subject_seq"),
+                            text("subject_id"),
+                            text("subject_name"),
+                            text("subject_engname"),
+                            credit == QLatin1String("0") ? QString() : credit,
+                            text("subject_level"),
+                            text("subject_seme"),
+                            text("subject_must_sele"),
+                            describePrerequisites(SubjectKey::at(rows)),
+                            text("program_id"),
+                            text("subject_note"),
+                            text("rel_ident"),
+                            text("subj_ident"),
+                        };
+                    });
     adg_csubj->fitColumns();
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
-#include "app/page.h"
+#include "data/session.h"
+#include "data/subjectkey.h"
+#include "widgets/page.h"
+
+#include <functional>
 
 class QComboBox;
 class QGroupBox;
@@ -19,7 +23,13 @@ class StringGrid;
 class ProgramDepPage : public Page {
     Q_OBJECT
 public:
-    explicit ProgramDepPage(Tf_rule_bs& window);
+    ProgramDepPage(TDM& dm, Session& session);
+
+    // Lent by the window: the unit strip as it reads now, and the text of a
+    // subject's prerequisite and background subjects as the subject sheet
+    // describes them.
+    std::function<UnitNames()> unitNames;
+    std::function<QString(const SubjectKey&)> describePrerequisites;
 
     QWidget* Panel11 = nullptr;
     QWidget* Panel16 = nullptr;

@@ -1,16 +1,14 @@
 #include "programselpage.h"
 
-#include "app/colorbutton.h"
-#include "app/entrytext.h"
-#include "app/guarded.h"
-#include "app/mainwindow.h"
-#include "app/prompt.h"
-#include "app/unsafeinput.h"
 #include "data/dberror.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
-#include "programs/programbasicpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/entrytext.h"
+#include "widgets/guarded.h"
+#include "widgets/prompt.h"
+#include "widgets/unsafeinput.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -38,8 +36,8 @@ QLineEdit* narrowEdit(const char* name, QWidget* parent) {
 
 } // namespace
 
-ProgramSelPage::ProgramSelPage(Tf_rule_bs& window)
-    : Page(window, QStringLiteral("Tab_prgsel")) {
+ProgramSelPage::ProgramSelPage(TDM& dm, Session& session)
+    : Page(dm, session, QStringLiteral("Tab_prgsel")) {
     auto* column = new QVBoxLayout(this);
 
     Panel15 = new QWidget(this);
@@ -115,6 +113,21 @@ QString ProgramSelPage::unitCondition() const {
     return QStringLiteral("rule_year='") % q(session.cur_rule_year) %
            QStringLiteral("' and dep_id='") % q(session.cur_dep_id) %
            QStringLiteral("' and depyr_code='") % q(session.cur_depyr_code) % QStringLiteral("'");
+}
+
+void ProgramSelPage::loadUnitGroup() {
+    dm.runQuery(dm.q_tmp, QStringLiteral("select * from tavo_dbase..rule_program_selmas  where ") %
+                              unitCondition());
+    if (dm.q_tmp.recordCount() > 0) {
+        dm.q_tmp.first();
+        e_selmas_id->setText(dm.q_tmp.fieldText(QStringLiteral("program_selmas_id")));
+        e_program_nm->setText(
+            number_to_chinese(double(dm.q_tmp.fieldInt(QStringLiteral("program_n")))) +
+            QStringLiteral("選") +
+            number_to_chinese(double(dm.q_tmp.fieldInt(QStringLiteral("program_m")))));
+    } else {
+        e_program_nm->clear();
+    }
 }
 
 void ProgramSelPage::showMemberCount() {
@@ -238,7 +251,7 @@ void ProgramSelPage::btn_prgsel_saveClick() {
     e_program_nm->setText(number_to_chinese(wholeNumber(e_prgsel_n->text())) %
                           QStringLiteral("選") %
                           number_to_chinese(wholeNumber(e_prgsel_m->text())));
-    window.programBasicPage->load_program_list();
+    emitChained(this, &ProgramSelPage::programsChanged);
 }
 
 void ProgramSelPage::updateGroup() {

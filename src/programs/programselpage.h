@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/page.h"
+#include "widgets/page.h"
 
 class QLineEdit;
 class QListWidget;
@@ -16,7 +16,7 @@ class ColorButton;
 class ProgramSelPage : public Page {
     Q_OBJECT
 public:
-    explicit ProgramSelPage(Tf_rule_bs& window);
+    ProgramSelPage(TDM& dm, Session& session);
 
     QWidget* Panel15 = nullptr;
     QPushButton* btn_getprgsel = nullptr; // hidden: the sheet loads through it
@@ -30,6 +30,8 @@ public:
     // shown in the top strip of the rule definition page.
     QLineEdit* e_program_nm = nullptr;
 
+    // A step of the unit's fetch: the unit's group key and its N-choose-M text.
+    void loadUnitGroup();
     // Loads the program N-choose-M sheet (the hidden button btn_getprgsel).
     void btn_getprgselClick();
     // Copies the chosen elective program into the member list.
@@ -38,6 +40,10 @@ public:
     void List_sele_nmKeyDown(int key);
     // Writes N, M and the members not stored yet.
     void btn_prgsel_saveClick();
+
+signals:
+    // The group was saved: the program list shows the new N-choose-M.
+    void programsChanged();
 
 private:
     QString unitCondition() const;

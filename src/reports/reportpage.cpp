@@ -1,15 +1,12 @@
 #include "reportpage.h"
 
-#include "app/colorbutton.h"
-#include "app/guarded.h"
-#include "app/mainwindow.h"
-#include "app/prompt.h"
 #include "data/dm.h"
+#include "data/subjectkey.h"
 #include "data/textutil.h"
-#include "login/contextpanel.h"
 #include "reportpreview.h"
-#include "rules/rulebasicpage.h"
-#include "rules/subjectdetailpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/guarded.h"
+#include "widgets/prompt.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -60,8 +57,8 @@ QString ctx(const QString& value) {
 
 } // namespace
 
-ReportPage::ReportPage(Tf_rule_bs& window)
-    : Page(window, QStringLiteral("Tab_prt")) {
+ReportPage::ReportPage(TDM& dm, Session& session)
+    : Page(dm, session, QStringLiteral("Tab_prt")) {
     auto* column = new QVBoxLayout(this);
 
     auto* strip = new QWidget(this);
@@ -126,20 +123,16 @@ ReportPage::~ReportPage() {
     dm.q_det_prt.setAfterScroll({});
 }
 
-QString ReportPage::contextText(QComboBox* box) const {
-    return box ? box->currentText() : QString();
+void ReportPage::showNotice(const QString& text) {
+    show1->setText(text);
+    show1->setVisible(!text.isEmpty());
 }
 
 void ReportPage::q_det_prtAfterScroll() {
     Dataset& rows = dm.q_det_prt;
-    const QString year = rows.fieldText(QStringLiteral("rule_year"));
-    const QString dep = rows.fieldText(QStringLiteral("dep_id"));
-    const QString depyr = rows.fieldText(QStringLiteral("depyr_code"));
-    const QString program = rows.fieldText(QStringLiteral("program_id"));
-    const QString sysno = rows.fieldText(QStringLiteral("subject_sysno"));
-    SubjectDetailPage& subjects = *window.subjectDetailPage;
-    frxReport1.Memo13 = subjects.describe_pre_subjects(year, dep, depyr, program, sysno);
-    frxReport1.Memo25 = subjects.describe_subject_groups(year, dep, depyr, program, sysno);
+    const SubjectKey key = SubjectKey::at(rows);
+    frxReport1.Memo13 = describePrerequisites(key);
+    frxReport1.Memo25 = describeGroups(key);
     frxReport1.Memo2 = rows.fieldText(QStringLiteral("subject_m")) != QStringLiteral("0")
                            ? groupLine
                            : creditsOnlyLine;
@@ -193,12 +186,12 @@ QString ReportPage::detailStatement(const QString& programId) const {
 }
 
 void ReportPage::detailHeadings(const QString& programName) {
-    const ContextPanel& context = *window.contextPanel;
+    const UnitNames unit = unitNames();
     const QString kind = session.cur_unit_kind;
     const bool is = session.cur_s1_class == QStringLiteral("IS");
-    const QString college = contextText(context.login_college);
-    const QString dep = contextText(context.login_dep);
-    const QString cls = contextText(context.login_class);
+    const QString college = unit.college;
+    const QString dep = unit.department;
+    const QString cls = unit.unitClass;
     if (kind == QStringLiteral("院") && !is) {
         frxReport1.Memo23 = university;
         frxReport1.Memo1 = trim_spaces(dep) + QStringLiteral("基礎學程及跨院系所") +
@@ -214,7 +207,7 @@ void ReportPage::detailHeadings(const QString& programName) {
             frxReport1.Memo14 = planner + trim_spaces(dep) + trim_spaces(cls);
         else if (cls.contains(dep))
             frxReport1.Memo14 = planner + trim_spaces(cls);
-        else if (window.lab_d_type->text() != QStringLiteral("G"))
+        else if (unit.classType != QStringLiteral("G"))
             frxReport1.Memo14 = planner + dep + trim_spaces(cls);
         else
             frxReport1.Memo14 = planner + college + dep + trim_spaces(cls);
@@ -313,7 +306,7 @@ QStringList ReportPage::programItems(const QString& sql, bool withNote, bool cre
 void ReportPage::composeCollege(QStringList& text) {
     const int year = session.cur_rule_year.toInt();
     frxReport2.Memo7 = university;
-    frxReport2.Memo1 = trim_spaces(contextText(window.contextPanel->login_dep)) +
+    frxReport2.Memo1 = trim_spaces(unitNames().department) +
                        QStringLiteral("基礎學程及跨領域學程") + session.cur_rule_year +
                        QStringLiteral("學年度學程規劃表");
     text << QStringLiteral("一、本院基礎學程");
@@ -333,24 +326,25 @@ void ReportPage::composeCollege(QStringList& text) {
                              true);
     }
     text << (year <= 109 ? QStringLiteral("三、重要相關事項") : QStringLiteral("四、重要相關事項"));
-    text << memoLines(window.ruleBasicPage->e_rule_memo->toPlainText());
-    text << memoLines(window.ruleBasicPage->e_rule_engmemo->toPlainText());
+    const RuleBasics basic = ruleBasics();
+    text << memoLines(basic.memo);
+    text << memoLines(basic.engMemo);
 }
 
 void ReportPage::composeDepartment(QStringList& text) {
-    const ContextPanel& context = *window.contextPanel;
-    const RuleBasicPage& basic = *window.ruleBasicPage;
+    const UnitNames names = unitNames();
+    const RuleBasics basic = ruleBasics();
     const QString year = session.cur_rule_year;
     const QString kind = session.cur_unit_kind;
     const bool is = session.cur_s1_class == QStringLiteral("IS");
-    const bool g = window.lab_d_type->text() == QStringLiteral("G");
-    const QString college = trim_spaces(contextText(context.login_college));
-    const QString dep = trim_spaces(contextText(context.login_dep));
-    const QString cls = trim_spaces(contextText(context.login_class));
+    const bool g = names.classType == QStringLiteral("G");
+    const QString college = trim_spaces(names.college);
+    const QString dep = trim_spaces(names.department);
+    const QString cls = trim_spaces(names.unitClass);
     const QString plan = QStringLiteral("學年度學程規劃表");
 
     frxReport2.Memo7 = university;
-    if (contextText(context.login_class).contains(contextText(context.login_dep)))
+    if (names.unitClass.contains(names.department))
         frxReport2.Memo1 = cls + year + plan;
     else
         frxReport2.Memo1 = (g ? college : QString()) + dep + cls + year + plan;
@@ -360,14 +354,14 @@ void ReportPage::composeDepartment(QStringList& text) {
     const QString unit =
         is ? QString(QStringLiteral("本") + kind + (g ? dep : QString()) + cls) : bachelor;
 
-    const QString credit = basic.e_graduate_credit->text();
+    const QString credit = basic.graduateCredit;
     if (!is && credit == QStringLiteral("0"))
         text << QStringLiteral("一、") + unit + QStringLiteral("最低畢業學分數  學分");
     else
         text << QStringLiteral("一、") + unit + QStringLiteral("最低畢業學分數") + credit +
                     QStringLiteral("學分");
 
-    if (basic.e_bs_must_credit->text() == QStringLiteral("0"))
+    if (basic.mustCredit == QStringLiteral("0"))
         text << QStringLiteral("二、") + unit +
                     QStringLiteral("必修學分數至少  學分，由以下學程組成");
     else
@@ -412,7 +406,7 @@ void ReportPage::composeDepartment(QStringList& text) {
         else
             text << QStringLiteral("　　3.") + bachelor + electives;
     }
-    const QString depText = contextText(context.login_dep);
+    const QString depText = names.department;
     if (required.size() == 3 &&
         (depText.contains(QStringLiteral("運休系")) || depText.contains(QStringLiteral("臨諮系")) ||
          depText.contains(QStringLiteral("歷史系")) || depText.contains(QStringLiteral("經濟系"))))
@@ -434,7 +428,7 @@ void ReportPage::composeDepartment(QStringList& text) {
         true, false);
 
     const int ruleYear = year.toInt();
-    const QString general = basic.e_bs_general_credit->text();
+    const QString general = basic.generalCredit;
     if (ruleYear <= 101)
         text << QStringLiteral("四、通識") + general + QStringLiteral("學分(含體育)");
     else if (ruleYear <= 105)
@@ -447,8 +441,8 @@ void ReportPage::composeDepartment(QStringList& text) {
                                    "選修核心課程20學分)");
 
     text << QStringLiteral("五、重要相關事項");
-    text << memoLines(basic.e_rule_memo->toPlainText());
-    text << memoLines(basic.e_rule_engmemo->toPlainText());
+    text << memoLines(basic.memo);
+    text << memoLines(basic.engMemo);
 }
 
 void ReportPage::ColorButton19Click() {

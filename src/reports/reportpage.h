@@ -1,9 +1,11 @@
 #pragma once
 
-#include "app/page.h"
+#include "data/session.h"
+#include "data/subjectkey.h"
 #include "detailreport.h"
 #include "reportdoc.h"
 #include "summaryreport.h"
+#include "widgets/page.h"
 
 #include <functional>
 
@@ -21,7 +23,24 @@ class ColorButton;
 class ReportPage : public Page {
     Q_OBJECT
 public:
-    explicit ReportPage(Tf_rule_bs& window);
+    ReportPage(TDM& dm, Session& session);
+
+    // What the rule definition page shows now (perhaps not saved yet).
+    struct RuleBasics {
+        QString graduateCredit;
+        QString mustCredit;
+        QString generalCredit;
+        QString memo;
+        QString engMemo;
+    };
+
+    // Lent by the window: the unit strip as it reads now, the rule definition
+    // page's fields, and a subject's prerequisite and group texts as the
+    // subject sheet describes them.
+    std::function<UnitNames()> unitNames;
+    std::function<RuleBasics()> ruleBasics;
+    std::function<QString(const SubjectKey&)> describePrerequisites;
+    std::function<QString(const SubjectKey&)> describeGroups;
     ~ReportPage() override;
 
     QLabel* Label31 = nullptr;
@@ -32,6 +51,9 @@ public:
     QLabel* Label39 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QLineEdit* show1 = nullptr;
+
+    // Shows `text` in show1; an empty text hides and empties it.
+    void showNotice(const QString& text);
 
     // The two templates with the texts they keep between prints.
     DetailReport frxReport1;
@@ -49,7 +71,6 @@ public:
     void q_det_prtAfterScroll();
 
 private:
-    QString contextText(QComboBox* box) const;
     QString detailStatement(const QString& programId) const;
     void detailHeadings(const QString& programName);
     void composeCollege(QStringList& text);

@@ -1,8 +1,8 @@
 #include "reportpreview.h"
 
-#include "app/prompt.h"
 #include "reportexport.h"
 #include "reportpainter.h"
+#include "widgets/prompt.h"
 
 #include <QAction>
 #include <QPrintPreviewDialog>

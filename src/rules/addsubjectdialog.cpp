@@ -1,14 +1,15 @@
 #include "addsubjectdialog.h"
 
-#include "app/colorbutton.h"
-#include "app/guarded.h"
-#include "app/mainwindow.h"
-#include "app/prompt.h"
-#include "app/stringgrid.h"
 #include "data/dberror.h"
 #include "data/dm.h"
+#include "data/session.h"
+#include "data/subjectkey.h"
 #include "data/textutil.h"
 #include "rules/subjectdetailpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/guarded.h"
+#include "widgets/prompt.h"
+#include "widgets/stringgrid.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -31,19 +32,17 @@ const QColor maroon(128, 0, 0);
 
 } // namespace
 
-TForm1::TForm1(Tf_rule_bs& window)
-    : QDialog(&window)
-    , window(window) {
+TForm1::TForm1(TDM& dm, Session& session, SubjectDetailPage& subjects, QWidget* parent)
+    : QDialog(parent)
+    , dm(dm)
+    , session(session)
+    , subjects(subjects) {
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
     resize(619, 453);
     build();
     hide();
-}
-
-SubjectDetailPage& TForm1::page() const {
-    return *window.subjectDetailPage;
 }
 
 void TForm1::build() {
@@ -143,7 +142,7 @@ void TForm1::showJoinOrAddLayout() {
     for (QLabel* hint : {lab_a, lab_b, lab_c, lab_d, lab_e})
         hint->show();
     // A subject picked from existing rules may only be joined.
-    if (page().picked_from_browser == kTrue) {
+    if (subjects.picked_from_browser == kTrue) {
         btn_add_subj->hide();
         btn_add_cls->show();
         lab_a->hide();
@@ -158,7 +157,7 @@ void TForm1::FormShow() {
     // Answers of an earlier showing must not pass for this one's.
     chosen_pre_text.clear();
     added_sysno.clear();
-    const int kind = page().dialog_kind;
+    const int kind = subjects.dialog_kind;
     if (kind == 1) {
         showJoinOrAddLayout();
     } else if (kind == 4) {
@@ -197,7 +196,7 @@ QString programSubjectsHead() {
 }
 
 QString TForm1::gridSql(const QString& conditions) const {
-    return programSubjectsHead() % q(page().add_request.rule_year) % QStringLiteral("' ") %
+    return programSubjectsHead() % q(subjects.add_request.rule_year) % QStringLiteral("' ") %
            conditions %
            QStringLiteral(" order by e.dep_level,a.dep_id, b.program_seq , "
                           "c.subject_seq,c.subject_must_sele");
@@ -205,8 +204,7 @@ QString TForm1::gridSql(const QString& conditions) const {
 
 void TForm1::ColorButton23Click() {
     dialog_inserted.clear();
-    const AddRequest& request = page().add_request;
-    TDM& dm = window.dm();
+    const AddRequest& request = subjects.add_request;
     const QString bachelor = QStringLiteral("((e.D_TYPE='B' ) OR (e.D_TYPE='G' AND f.D_TYPE='B'))");
     const QString subject =
         request.subject_id.isEmpty()
@@ -215,7 +213,7 @@ void TForm1::ColorButton23Click() {
                       QStringLiteral("'"))
             : QString(QStringLiteral(" and d.subject_id='") % q(request.subject_id) %
                       QStringLiteral("'"));
-    if (page().dialog_query == 2) {
+    if (subjects.dialog_query == 2) {
         const QString inClass =
             gridSql(QStringLiteral("and c.depyr_code='") % q(request.depyr_code) %
                     QStringLiteral("' and ") % bachelor % subject);
@@ -230,7 +228,7 @@ void TForm1::ColorButton23Click() {
             showJoinOrAddLayout();
             return;
         }
-    } else if (page().dialog_query == 1) {
+    } else if (subjects.dialog_query == 1) {
         dm.runQuery(dm.q_subj, gridSql(QStringLiteral("and c.subject_sysno='") %
                                        q(request.subject_sysno) % QStringLiteral("'")));
     }
@@ -238,47 +236,42 @@ void TForm1::ColorButton23Click() {
 }
 
 void TForm1::fillGrid() {
-    Dataset& rows = window.dm().q_subj;
-    adg_subj->clearCells();
-    adg_subj->setRowCount(rows.recordCount() + 1);
-    adg_subj->setHeaders({QStringLiteral("科目系統號"), QStringLiteral("系所"),
-                          QStringLiteral("學程"), QStringLiteral("科目代碼"),
-                          QStringLiteral("科目名稱"), QStringLiteral("學分數"),
-                          QStringLiteral("年級"), QStringLiteral("學期"), QStringLiteral("必選修"),
-                          QStringLiteral("先修科目"), QStringLiteral("流水號"), QString(),
-                          QString(), QString(), QString()});
+    Dataset& rows = dm.q_subj;
+    adg_subj->fill(
+        rows,
+        {QStringLiteral("科目系統號"), QStringLiteral("系所"), QStringLiteral("學程"),
+         QStringLiteral("科目代碼"), QStringLiteral("科目名稱"), QStringLiteral("學分數"),
+         QStringLiteral("年級"), QStringLiteral("學期"), QStringLiteral("必選修"),
+         QStringLiteral("先修科目"), QStringLiteral("流水號"), QString(), QString(), QString(),
+         QString()},
+        [this, &rows] {
+            const SubjectKey key = SubjectKey::at(rows);
+            return QStringList{
+                key.subject_sysno,
+                rows.fieldText(QStringLiteral("dep_name")),
+                rows.fieldText(QStringLiteral("program_name")),
+                rows.fieldText(QStringLiteral("subject_id")),
+                rows.fieldText(QStringLiteral("subject_name")),
+                QString::number(rows.fieldDouble(QStringLiteral("subject_credit")), 'g', 15),
+                rows.fieldText(QStringLiteral("subject_level")),
+                rows.fieldText(QStringLiteral("subject_seme")),
+                rows.fieldText(QStringLiteral("subject_must_sele")),
+                subjects.describe_pre_subjects(key),
+                rows.fieldText(QStringLiteral("ident")),
+                key.rule_year,
+                key.dep_id,
+                key.depyr_code,
+                key.program_id,
+            };
+        });
+    // The unit that owns the subject shows in red.
     rows.first();
-    for (int row = 1; row <= rows.recordCount(); ++row, rows.next()) {
-        const QString year = rows.fieldText(QStringLiteral("rule_year"));
-        const QString dep = rows.fieldText(QStringLiteral("dep_id"));
-        const QString depyr = rows.fieldText(QStringLiteral("depyr_code"));
-        const QString program = rows.fieldText(QStringLiteral("program_id"));
-        const QString sysno = rows.fieldText(QStringLiteral("subject_sysno"));
-        const QString cells[] = {
-            sysno,
-            rows.fieldText(QStringLiteral("dep_name")),
-            rows.fieldText(QStringLiteral("program_name")),
-            rows.fieldText(QStringLiteral("subject_id")),
-            rows.fieldText(QStringLiteral("subject_name")),
-            QString::number(rows.fieldDouble(QStringLiteral("subject_credit")), 'g', 15),
-            rows.fieldText(QStringLiteral("subject_level")),
-            rows.fieldText(QStringLiteral("subject_seme")),
-            rows.fieldText(QStringLiteral("subject_must_sele")),
-            page().describe_pre_subjects(year, dep, depyr, program, sysno),
-            rows.fieldText(QStringLiteral("ident")),
-            year,
-            dep,
-            depyr,
-            program,
-        };
-        for (int column = 0; column < 15; ++column)
-            adg_subj->setCell(column, row, cells[column]);
-        // The unit that owns the subject shows in red.
+    for (int row = 1; row <= rows.recordCount(); ++row, rows.next())
         if (QTableWidgetItem* unit = adg_subj->item(row, 1))
-            unit->setForeground(dep == rows.fieldText(QStringLiteral("priv_dep"))
+            unit->setForeground(rows.fieldText(QStringLiteral("dep_id")) ==
+                                        rows.fieldText(QStringLiteral("priv_dep"))
                                     ? QColor(255, 0, 0)
                                     : QColor(0, 0, 0));
-    }
     adg_subj->fitColumns();
 }
 
@@ -286,14 +279,13 @@ void TForm1::adg_subjClickCell(int row, int /*column*/) {
     if (row <= 0)
         return;
     e_sysno->setText(adg_subj->cell(0, row));
-    chosen_pre_text = page().describe_pre_subjects(adg_subj->cell(11, row), adg_subj->cell(12, row),
-                                                   adg_subj->cell(13, row), adg_subj->cell(14, row),
-                                                   adg_subj->cell(0, row));
+    chosen_pre_text = subjects.describe_pre_subjects(
+        {adg_subj->cell(11, row), adg_subj->cell(12, row), adg_subj->cell(13, row),
+         adg_subj->cell(14, row), adg_subj->cell(0, row)});
 }
 
 int TForm1::nextSubjectSeq() {
-    const AddRequest& request = page().add_request;
-    TDM& dm = window.dm();
+    const AddRequest& request = subjects.add_request;
     dm.runQuery(dm.q_tmp, QStringLiteral("select max(subject_seq) as str_m from "
                                          "tavo_dbase..rule_program_relation where rule_year='") %
                               q(request.rule_year) % QStringLiteral("' and program_id='") %
@@ -305,8 +297,7 @@ int TForm1::nextSubjectSeq() {
 }
 
 void TForm1::insertRelation(const QString& subjectSysno, int subjectSeq) {
-    const AddRequest& request = page().add_request;
-    TDM& dm = window.dm();
+    const AddRequest& request = subjects.add_request;
     // The note arrives escaped already.
     dm.runCommand(
         dm.q_tmp,
@@ -314,7 +305,7 @@ void TForm1::insertRelation(const QString& subjectSysno, int subjectSeq) {
                        "dep_id,depyr_code, program_id, subject_sysno, subject_level, "
                        "subject_seme, subject_must_sele, subject_note, subject_seq, create_date, "
                        "update_date) values(") %
-            trim_spaces(window.session().cur_rule_year) % QStringLiteral(",'") % q(request.dep_id) %
+            trim_spaces(session.cur_rule_year) % QStringLiteral(",'") % q(request.dep_id) %
             QStringLiteral("','") % q(request.depyr_code) % QStringLiteral("','") %
             q(request.program_id) % QStringLiteral("','") % q(subjectSysno) %
             QStringLiteral("','") % q(request.subject_level) % QStringLiteral("','") %
@@ -328,14 +319,13 @@ void TForm1::btn_insert_subjClick() {
         prompt().message(QStringLiteral("請點選要加入的科目!!"));
         return;
     }
-    const int kind = page().dialog_kind;
+    const int kind = subjects.dialog_kind;
     if (kind == 1) {
-        insertRelation(page().add_request.subject_sysno, nextSubjectSeq());
+        insertRelation(subjects.add_request.subject_sysno, nextSubjectSeq());
     } else if (kind == 4) {
         chosen_sysno = trim_spaces(e_sysno->text());
         if (dialog_inserted == kTrue) {
-            if (auto* target = window.findChild<QLineEdit*>(QStringLiteral("e_subjsysno")))
-                target->setText(chosen_sysno);
+            subjects.choosePrerequisiteSubject(chosen_sysno);
             insertRelation(chosen_sysno, nextSubjectSeq());
         }
     }
@@ -343,9 +333,8 @@ void TForm1::btn_insert_subjClick() {
 }
 
 void TForm1::btn_add_subjClick() {
-    const AddRequest& r = page().add_request;
+    const AddRequest& r = subjects.add_request;
     const int seq = nextSubjectSeq();
-    TDM& dm = window.dm();
     const QString batch =
         QStringLiteral("BEGIN TRANSACTION declare @pkey int ,@s1 int exec "
                        "ACADEMIC..pGetUniqueKey 700,0, 1, @pkey output select @s1='") %

@@ -11,7 +11,8 @@ namespace kegui {
 class ColorButton;
 class StringGrid;
 class SubjectDetailPage;
-class Tf_rule_bs;
+class TDM;
+struct Session;
 
 // The subjects of every program and of its class copies, with their unit and
 // program columns, up to the value of the rule-year condition.
@@ -27,7 +28,7 @@ public:
     // The modal result every closing leaves.
     static constexpr int mrNo = 7;
 
-    explicit TForm1(Tf_rule_bs& window);
+    TForm1(TDM& dm, Session& session, SubjectDetailPage& subjects, QWidget* parent);
 
     QWidget* add_query = nullptr;
     QGroupBox* GroupBox8 = nullptr;
@@ -67,7 +68,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    SubjectDetailPage& page() const;
     void build();
     void showJoinOrAddLayout();
     QString gridSql(const QString& conditions) const;
@@ -77,7 +77,9 @@ private:
     // Closes the dialog from one of its buttons.
     void closeFromButton();
 
-    Tf_rule_bs& window;
+    TDM& dm;
+    Session& session;
+    SubjectDetailPage& subjects;
     bool m_closing = false;
 };
 

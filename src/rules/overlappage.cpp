@@ -1,15 +1,15 @@
 #include "overlappage.h"
 
-#include "app/colorbutton.h"
-#include "app/guarded.h"
-#include "app/mainwindow.h"
-#include "app/prompt.h"
-#include "app/stringgrid.h"
 #include "data/dm.h"
 #include "data/session.h"
+#include "data/subjectkey.h"
 #include "data/textutil.h"
-#include "login/editpanel.h"
 #include "rules/subjectdetailpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/guarded.h"
+#include "widgets/prompt.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -91,8 +91,9 @@ void lookWhiteOnPurple(ColorButton* button) {
 
 } // namespace
 
-OverlapPage::OverlapPage(Tf_rule_bs& window)
-    : Page(window, QStringLiteral("tab_subj_overlap")) {
+OverlapPage::OverlapPage(TDM& dm, Session& session, SubjectDetailPage& subjects)
+    : Page(dm, session, QStringLiteral("tab_subj_overlap"))
+    , subjects(subjects) {
     buildOverlapSheet();
     buildBrowser();
 }
@@ -127,8 +128,7 @@ void OverlapPage::buildOverlapSheet() {
 }
 
 void OverlapPage::buildBrowser() {
-    SubjectDetailPage* detail = window.subjectDetailPage;
-    QWidget* p_desg = detail->p_desg;
+    QWidget* p_desg = subjects.p_desg;
     p_desg->setFixedWidth(539);
     p_desg->setAutoFillBackground(true);
     QPalette face = p_desg->palette();
@@ -151,7 +151,7 @@ void OverlapPage::buildBrowser() {
     // Never shown: opening the browser replaces them.
     cmb_class->addItems({QStringLiteral("學士班"), QStringLiteral("碩士班"),
                          QStringLiteral("博士班"), QStringLiteral("碩士在職專班")});
-    cmb_desg_program = detail->cmb_desg_program;
+    cmb_desg_program = subjects.cmb_desg_program;
     cmb_desg_program->setEditable(true);
     cmb_desg_program->setInsertPolicy(QComboBox::NoInsert);
     e_qsubj = new QLineEdit(p_desg);
@@ -179,19 +179,19 @@ void OverlapPage::buildBrowser() {
         adg_desg->setColumnHidden(hidden, true);
     column->addWidget(adg_desg, 1);
 
-    lookWhiteOnPurple(detail->btn_desg);
-    lookWhiteOnPurple(detail->btn_voerlap);
-    detail->ColorButton12->setFaceColor(purple);
+    lookWhiteOnPurple(subjects.btn_desg);
+    lookWhiteOnPurple(subjects.btn_voerlap);
+    subjects.ColorButton12->setFaceColor(purple);
 
-    m_detailGrid = detail->adg_bs_det;
-    m_browser = detail->p_desg;
+    m_detailGrid = subjects.adg_bs_det;
+    m_browser = subjects.p_desg;
     m_detailGrid->installEventFilter(this);
     placeBrowser();
 
-    connectGuarded(detail->btn_desg, &QPushButton::clicked, this, &OverlapPage::btn_desgClick);
-    connectGuarded(detail->btn_voerlap, &QPushButton::clicked, this,
+    connectGuarded(subjects.btn_desg, &QPushButton::clicked, this, &OverlapPage::btn_desgClick);
+    connectGuarded(subjects.btn_voerlap, &QPushButton::clicked, this,
                    &OverlapPage::btn_voerlapClick);
-    connectGuarded(detail->ColorButton12, &QPushButton::clicked, this,
+    connectGuarded(subjects.ColorButton12, &QPushButton::clicked, this,
                    &OverlapPage::ColorButton12Click);
     connectGuarded(cmb_frdep, &QComboBox::currentTextChanged, this, &OverlapPage::cmb_frdepChange);
     connectGuarded(cmb_class, &QComboBox::currentIndexChanged, this, &OverlapPage::cmb_classChange);
@@ -224,10 +224,8 @@ void OverlapPage::resetBrowserGrid() {
 }
 
 void OverlapPage::btn_desgClick() {
-    SubjectDetailPage* detail = window.subjectDetailPage;
-    detail->lab_mp->clear();
-    if (auto* sysno = window.findChild<QLineEdit*>(QStringLiteral("e_subjsysno")))
-        sysno->clear();
+    subjects.lab_mp->clear();
+    subjects.choosePrerequisiteSubject(QString());
     resetBrowserGrid();
     {
         // Refilling the lists is no choice of the user's.
@@ -264,7 +262,7 @@ void OverlapPage::btn_desgClick() {
         cmb_frdep->setEditText(QString());
     }
     placeBrowser();
-    window.subjectDetailPage->p_desg->show();
+    subjects.p_desg->show();
 }
 
 void OverlapPage::cmb_frdepChange() {
@@ -396,80 +394,68 @@ void OverlapPage::ColorButton7Click() {
     dm.runQuery(dm.q_tmp, sql);
 
     Dataset& rows = dm.q_tmp;
-    adg_desg->clearCells();
-    adg_desg->setRowCount(rows.recordCount() + 1);
-    adg_desg->setHeaders(browserHeaders);
     // The prerequisite texts come from statements of their own; the rows stay
     // in q_tmp.
-    rows.first();
-    for (int row = 1; row <= rows.recordCount(); ++row, rows.next()) {
-        const QString year = rows.fieldText(QStringLiteral("rule_year"));
-        const QString dep = rows.fieldText(QStringLiteral("dep_id"));
-        const QString depyr = rows.fieldText(QStringLiteral("depyr_code"));
-        const QString program = rows.fieldText(QStringLiteral("program_id"));
-        const QString sysno = rows.fieldText(QStringLiteral("subject_sysno"));
-        const QString cells[] = {
+    adg_desg->fill(rows, browserHeaders, [this, &rows] {
+        const SubjectKey key = SubjectKey::at(rows);
+        return QStringList{
             trim_spaces(rows.fieldText(QStringLiteral("short_name"))),
             trim_spaces(rows.fieldText(QStringLiteral("program_name"))),
             trim_spaces(rows.fieldText(QStringLiteral("subject_id"))),
             trim_spaces(rows.fieldText(QStringLiteral("subject_name"))),
             trim_spaces(rows.fieldText(QStringLiteral("subject_engname"))),
             QString::number(rows.fieldDouble(QStringLiteral("subject_credit")), 'g', 15),
-            window.subjectDetailPage->describe_pre_subjects(year, dep, depyr, program, sysno),
+            subjects.describe_pre_subjects(key),
             rows.fieldText(QStringLiteral("subject_note")),
-            program,
-            sysno,
+            key.program_id,
+            key.subject_sysno,
             rows.fieldText(QStringLiteral("rel_ident")),
             rows.fieldText(QStringLiteral("subj_ident")),
-            dep,
+            key.dep_id,
         };
-        for (int column = 0; column < browserHeaders.size(); ++column)
-            adg_desg->setCell(column, row, cells[column]);
-    }
+    });
     paintGrid(adg_desg);
     adg_desg->fitColumns();
 }
 
 void OverlapPage::adg_desgDblClickCell(int row, int /*column*/) {
-    SubjectDetailPage* detail = window.subjectDetailPage;
-    detail->det_btn_addClick();
+    subjects.det_btn_addClick();
     // Set even when the add was refused.
-    detail->picked_from_browser = QStringLiteral("true");
+    subjects.picked_from_browser = QStringLiteral("true");
     if (row <= 0)
         return;
 
     const QString code = adg_desg->cell(2, row);
-    detail->e_subject_id->setText(code.contains(QLatin1Char('@')) ? QString() : code);
-    detail->e_subject_name->setText(adg_desg->cell(3, row));
-    detail->e_subject_engname->setText(adg_desg->cell(4, row));
-    detail->e_subject_credit->setText(adg_desg->cell(5, row));
+    subjects.e_subject_id->setText(code.contains(QLatin1Char('@')) ? QString() : code);
+    subjects.e_subject_name->setText(adg_desg->cell(3, row));
+    subjects.e_subject_engname->setText(adg_desg->cell(4, row));
+    subjects.e_subject_credit->setText(adg_desg->cell(5, row));
     const QString entry = cmb_class->currentText();
-    detail->e_pre_name->setText(detail->describe_pre_subjects(
-        session.cur_rule_year, adg_desg->cell(12, row), classCodeOf(entry), adg_desg->cell(8, row),
-        adg_desg->cell(9, row)));
-    detail->e_subject_note->setText(adg_desg->cell(7, row));
+    subjects.e_pre_name->setText(subjects.describe_pre_subjects(
+        {session.cur_rule_year, adg_desg->cell(12, row), classCodeOf(entry), adg_desg->cell(8, row),
+         adg_desg->cell(9, row)}));
+    subjects.e_subject_note->setText(adg_desg->cell(7, row));
 
     const QString type = classTypeOf(entry);
     if (type == QLatin1String("B")) {
         const QString sysno = adg_desg->cell(9, row);
-        detail->e_subject_sysno->setText(sysno);
-        if (auto* target = window.findChild<QLineEdit*>(QStringLiteral("e_subjsysno")))
-            target->setText(sysno);
-        detail->lab_mp->clear();
+        subjects.e_subject_sysno->setText(sysno);
+        subjects.choosePrerequisiteSubject(sysno);
+        subjects.lab_mp->clear();
     } else if (type == QLatin1String("M") || type == QLatin1String("P")) {
-        detail->lab_mp->setText(type);
+        subjects.lab_mp->setText(type);
     }
 
     // The picked subject's code, name and credits are taken as they are.
     for (QLineEdit* locked :
-         {detail->e_subject_id, detail->e_subject_name, detail->e_subject_credit}) {
+         {subjects.e_subject_id, subjects.e_subject_name, subjects.e_subject_credit}) {
         EditPanel::close(locked);
         EditPanel::setReadOnlyLook(locked);
     }
     // Year, semester and required/elective must be chosen anew.
-    detail->e_subject_level->setCurrentIndex(-1);
-    detail->e_subject_seme->setCurrentIndex(-1);
-    detail->e_subject_must->setCurrentIndex(-1);
+    subjects.e_subject_level->setCurrentIndex(-1);
+    subjects.e_subject_seme->setCurrentIndex(-1);
+    subjects.e_subject_must->setCurrentIndex(-1);
 }
 
 void OverlapPage::ColorButton8Click() {
@@ -483,16 +469,15 @@ void OverlapPage::ColorButton8Click() {
         cmb_class->clear();
         cmb_desg_program->clear();
     }
-    window.subjectDetailPage->p_desg->hide();
+    subjects.p_desg->hide();
 }
 
 void OverlapPage::btn_voerlapClick() {
-    Tf_rule_bs::setTabShown(this, true);
-    Tf_rule_bs::turnTo(this);
+    setTabShown(this, true);
+    turnTo(this);
 
-    SubjectDetailPage* detail = window.subjectDetailPage;
-    const QString name = trim_spaces(detail->e_subject_name->text());
-    const QString credit = trim_spaces(detail->e_subject_credit->text());
+    const QString name = trim_spaces(subjects.e_subject_name->text());
+    const QString credit = trim_spaces(subjects.e_subject_credit->text());
     dm.runQuery(
         dm.q_subj,
         QStringLiteral(
@@ -521,20 +506,12 @@ void OverlapPage::btn_voerlapClick() {
                            "c.subject_seq,c.subject_must_sele"));
 
     Dataset& rows = dm.q_subj;
-    adg_overlap->clearCells();
-    adg_overlap->setRowCount(rows.recordCount() + 1);
-    adg_overlap->setHeaders(overlapHeaders);
-    rows.first();
-    for (int row = 1; row <= rows.recordCount(); ++row, rows.next()) {
-        const QString year = rows.fieldText(QStringLiteral("rule_year"));
-        const QString dep = rows.fieldText(QStringLiteral("dep_id"));
-        const QString depyr = rows.fieldText(QStringLiteral("depyr_code"));
-        const QString program = rows.fieldText(QStringLiteral("program_id"));
-        const QString sysno = rows.fieldText(QStringLiteral("subject_sysno"));
+    adg_overlap->fill(rows, overlapHeaders, [this, &rows] {
+        const SubjectKey key = SubjectKey::at(rows);
         const QString credit = rows.fieldText(QStringLiteral("subject_credit"));
-        const QString cells[] = {
-            sysno,
-            dep,
+        return QStringList{
+            key.subject_sysno,
+            key.dep_id,
             rows.fieldText(QStringLiteral("program_name")),
             rows.fieldText(QStringLiteral("subject_id")),
             rows.fieldText(QStringLiteral("subject_name")),
@@ -542,12 +519,10 @@ void OverlapPage::btn_voerlapClick() {
             rows.fieldText(QStringLiteral("subject_level")),
             rows.fieldText(QStringLiteral("subject_seme")),
             rows.fieldText(QStringLiteral("subject_must_sele")),
-            detail->describe_pre_subjects(year, dep, depyr, program, sysno),
+            subjects.describe_pre_subjects(key),
             rows.fieldText(QStringLiteral("ident")),
         };
-        for (int column = 0; column < overlapHeaders.size(); ++column)
-            adg_overlap->setCell(column, row, cells[column]);
-    }
+    });
     paintGrid(adg_overlap);
     // The unit that keeps the subject record shows in red.
     rows.first();
@@ -559,8 +534,8 @@ void OverlapPage::btn_voerlapClick() {
 }
 
 void OverlapPage::ColorButton22Click() {
-    Tf_rule_bs::turnTo(window.subjectDetailPage);
-    Tf_rule_bs::setTabShown(this, false);
+    turnTo(&subjects);
+    setTabShown(this, false);
 }
 
 void OverlapPage::ColorButton12Click() {}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/page.h"
+#include "widgets/page.h"
 
 #include <QPointer>
 
@@ -9,6 +9,8 @@ class QGroupBox;
 class QLineEdit;
 
 namespace kegui {
+
+class SubjectDetailPage;
 
 class ColorButton;
 class StringGrid;
@@ -21,7 +23,9 @@ class StringGrid;
 class OverlapPage : public Page {
     Q_OBJECT
 public:
-    explicit OverlapPage(Tf_rule_bs& window);
+    // The rule browser p_desg lies on the subject sheet `subjects`; the
+    // overlap sheet is opened from its panel.
+    OverlapPage(TDM& dm, Session& session, SubjectDetailPage& subjects);
 
     // The rule browser, built into p_desg of the subject-detail sheet.
     QComboBox* cmb_frdep = nullptr;
@@ -61,6 +65,7 @@ private:
 
     // The subject grid and the browser panel, held here so that a resize
     // arriving while the window is being torn down does not reach through it.
+    SubjectDetailPage& subjects;
     QPointer<QWidget> m_detailGrid;
     QPointer<QWidget> m_browser;
 };

@@ -1,14 +1,12 @@
 #include "prereqpage.h"
 
-#include "app/colorbutton.h"
-#include "app/guarded.h"
-#include "app/mainwindow.h"
-#include "app/prompt.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
-#include "login/contextpanel.h"
 #include "rules/subjectdetailpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/guarded.h"
+#include "widgets/prompt.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -63,9 +61,18 @@ bool holds(const QListWidget* list, const QString& entry) {
 
 } // namespace
 
-PrereqPage::PrereqPage(Tf_rule_bs& window)
-    : Page(window, QStringLiteral("Tab_bs_pre_subj")) {
+PrereqPage::PrereqPage(TDM& dm, Session& session, SubjectDetailPage& subjects)
+    : Page(dm, session, QStringLiteral("Tab_bs_pre_subj"))
+    , subjects(subjects) {
     buildSheet();
+    connect(&subjects, &SubjectDetailPage::programShown, e_programid, &QLineEdit::setText);
+    connect(&subjects, &SubjectDetailPage::prerequisiteSubjectChosen, e_subjsysno,
+            &QLineEdit::setText);
+    connectChained(&subjects, &SubjectDetailPage::prerequisitesToSave, this,
+                   [this](const QString& sysno) {
+                       e_subjsysno->setText(sysno);
+                       ColorButton1Click();
+                   });
 }
 
 void PrereqPage::buildSheet() {
@@ -132,9 +139,8 @@ void PrereqPage::buildSheet() {
     auto* prerequisiteColumn = new QVBoxLayout(prerequisites);
     auto* backgrounds = new QGroupBox(QStringLiteral("＃：背景科目"), chosen);
     auto* backgroundColumn = new QVBoxLayout(backgrounds);
-    SubjectDetailPage* subjects = window.subjectDetailPage;
-    list_pre_subj2 = subjects->list_pre_subj2;
-    list_pre_subj3 = subjects->list_pre_subj3;
+    list_pre_subj2 = subjects.list_pre_subj2;
+    list_pre_subj3 = subjects.list_pre_subj3;
     list_pre_subj2->setParent(prerequisites);
     list_pre_subj3->setParent(backgrounds);
     prerequisiteColumn->addWidget(list_pre_subj2);
@@ -155,8 +161,8 @@ void PrereqPage::buildSheet() {
     bottomRow->addWidget(ColorButton2);
     column->addWidget(bottom);
 
-    subjects->btn_pre_subj->setFaceColor(QColor(128, 0, 128));
-    connectGuarded(subjects->btn_pre_subj, &QPushButton::clicked, this,
+    subjects.btn_pre_subj->setFaceColor(QColor(128, 0, 128));
+    connectGuarded(subjects.btn_pre_subj, &QPushButton::clicked, this,
                    &PrereqPage::btn_pre_subjClick);
     connectGuarded(btn_qpre_subj, &QPushButton::clicked, this, &PrereqPage::btn_qpre_subjClick);
     connectGuarded(list_pre_subj, &QListWidget::itemDoubleClicked, this,
@@ -189,18 +195,18 @@ void PrereqPage::setRg_pre_subjIndex(int index) {
 }
 
 void PrereqPage::btn_pre_subjClick() {
-    Tf_rule_bs::setTabShown(this, true);
-    Tf_rule_bs::turnTo(this);
-    cmb_getdep->setEditText(window.contextPanel->login_dep->currentText());
+    setTabShown(this, true);
+    turnTo(this);
+    cmb_getdep->setEditText(unitNames().department);
     list_pre_subj->clear();
-    const QLineEdit* shown = window.subjectDetailPage->e_subject_sysno;
+    const QLineEdit* shown = subjects.e_subject_sysno;
     if (!trim_spaces(shown->text()).isEmpty())
         e_subjsysno->setText(shown->text());
     btn_qpre_subjClick();
 }
 
 void PrereqPage::btn_qpre_subjClick() {
-    Tf_rule_bs::setTabShown(this, true);
+    setTabShown(this, true);
     list_pre_subj->clear();
     QString sql = QStringLiteral(
         "select a.rule_year,b.program_id,a.dep_id,a.depyr_code,e.short_name, a.program_credit, "
@@ -326,9 +332,9 @@ void PrereqPage::ColorButton1Click() {
     }
     const QString prerequisites = saveEntries(list_pre_subj2, kPrerequisite);
     const QString backgrounds = saveEntries(list_pre_subj3, kBackground);
-    window.subjectDetailPage->e_pre_name->setText(prerequisites + backgrounds);
+    subjects.e_pre_name->setText(prerequisites + backgrounds);
     backToSubjects();
-    window.subjectDetailPage->btn_pre_subj->hide();
+    subjects.btn_pre_subj->hide();
 }
 
 void PrereqPage::ColorButton2Click() {
@@ -336,9 +342,9 @@ void PrereqPage::ColorButton2Click() {
 }
 
 void PrereqPage::backToSubjects() {
-    Tf_rule_bs::setTabShown(this, false);
-    Tf_rule_bs::turnTo(window.subjectDetailPage);
-    window.subjectDetailPage->load_subject_details(e_programid->text());
+    setTabShown(this, false);
+    turnTo(&subjects);
+    subjects.load_subject_details(e_programid->text());
 }
 
 } // namespace kegui

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "app/page.h"
+#include "data/session.h"
+#include "widgets/page.h"
+
+#include <functional>
 
 class QButtonGroup;
 class QComboBox;
@@ -12,6 +15,7 @@ class QListWidget;
 namespace kegui {
 
 class ColorButton;
+class SubjectDetailPage;
 
 // Tab_bs_pre_subj "先修科目或背景科目": the prerequisite ("*") and background
 // ("#") subjects of the subject shown in the subject panel, picked from the
@@ -19,7 +23,11 @@ class ColorButton;
 class PrereqPage : public Page {
     Q_OBJECT
 public:
-    explicit PrereqPage(Tf_rule_bs& window);
+    // Opened from the panel of `subjects`, whose prerequisite lists it shows.
+    PrereqPage(TDM& dm, Session& session, SubjectDetailPage& subjects);
+
+    // The unit strip as it reads now; lent by the window.
+    std::function<UnitNames()> unitNames;
 
     QLineEdit* Edit2 = nullptr;
     ColorButton* btn_qpre_subj = nullptr;
@@ -64,6 +72,8 @@ private:
     // Stores the entries of `list` not stored yet; returns the display text.
     QString saveEntries(const QListWidget* list, const QString& preType);
     void backToSubjects();
+
+    SubjectDetailPage& subjects;
 
     QButtonGroup* m_kinds = nullptr;
 };

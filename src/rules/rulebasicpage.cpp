@@ -1,16 +1,14 @@
 #include "rulebasicpage.h"
 
-#include "app/colorbutton.h"
-#include "app/guarded.h"
-#include "app/mainwindow.h"
-#include "app/prompt.h"
-#include "app/unsafeinput.h"
 #include "data/dberror.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
-#include "login/editpanel.h"
-#include "programs/programselpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/guarded.h"
+#include "widgets/prompt.h"
+#include "widgets/unsafeinput.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -49,8 +47,8 @@ QString checkedCredit(const QString& caption, const QString& typed) {
 
 } // namespace
 
-RuleBasicPage::RuleBasicPage(Tf_rule_bs& window)
-    : Page(window, QStringLiteral("tab_bs_mas")) {
+RuleBasicPage::RuleBasicPage(TDM& dm, Session& session, QLineEdit* programNm)
+    : Page(dm, session, QStringLiteral("tab_bs_mas")) {
     auto* column = new QVBoxLayout(this);
 
     p_bs_mas_top = new QWidget(this);
@@ -72,9 +70,8 @@ RuleBasicPage::RuleBasicPage(Tf_rule_bs& window)
         addEdit(QStringLiteral("校核心課程"), QStringLiteral("e_bs_general_credit"));
     // e_program_nm belongs to the program N-choose-M sheet, which keeps it up
     // to date; it is read here, in the strip of the rule definition.
-    if (window.programSelPage) {
+    if (programNm) {
         strip->addWidget(new QLabel(QStringLiteral("專業選修學程"), p_bs_mas_top));
-        QLineEdit* programNm = window.programSelPage->e_program_nm;
         programNm->setMaximumWidth(80);
         strip->addWidget(programNm);
         programNm->show();
@@ -150,8 +147,7 @@ void RuleBasicPage::resetDefaults() {
     e_bs_must_credit->setText(QStringLiteral("0"));
     e_rule_memo->clear();
     e_rule_engmemo->clear();
-    if (window.programSelPage)
-        window.programSelPage->e_selmas_id->clear();
+    emit defaultsReset();
 }
 
 void RuleBasicPage::load_rule_definition() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/page.h"
+#include "widgets/page.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -15,7 +15,9 @@ namespace kegui {
 class RuleBasicPage : public Page {
     Q_OBJECT
 public:
-    explicit RuleBasicPage(Tf_rule_bs& window);
+    // `programNm`, the program N-choose-M text the program sheet keeps, is
+    // shown in the top strip.
+    RuleBasicPage(TDM& dm, Session& session, QLineEdit* programNm);
 
     QLineEdit* e_graduate_credit = nullptr;
     QLineEdit* e_bs_must_credit = nullptr;
@@ -49,6 +51,10 @@ public:
     // The fetch's step: defaults, then the unit's row into the fields; a unit
     // without a row shows the configured lowest graduation credits.
     void fetchDefinition();
+
+signals:
+    // The defaults are back: the program N-choose-M key empties with them.
+    void defaultsReset();
 
 private:
     QString configuredGraduateCredit();

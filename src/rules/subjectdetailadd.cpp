@@ -1,17 +1,16 @@
 // The add branch of the subject panel's confirm: checks, the look-up of an
 // existing subject, join or new serial number, the dialog for unclear cases
 // and the copy to the classes of a college's foundation program.
-#include "app/colorbutton.h"
-#include "app/mainwindow.h"
-#include "app/prompt.h"
 #include "data/dberror.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
-#include "login/editpanel.h"
 #include "rules/addsubjectdialog.h"
-#include "rules/prereqpage.h"
 #include "rules/subjectdetailpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/guarded.h"
+#include "widgets/prompt.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -276,8 +275,7 @@ void SubjectDetailPage::copy_pre_subjects(const QString& subjectSysno,
         return;
     // The entries belong to the subject just added: a number left from the
     // rule browser may be another subject's.
-    window.prereqPage->e_subjsysno->setText(subjectSysno);
-    window.prereqPage->ColorButton1Click();
+    emitChained(this, &SubjectDetailPage::prerequisitesToSave, subjectSysno);
 }
 
 void SubjectDetailPage::propagateToClasses(const QString& subjectSysno) {

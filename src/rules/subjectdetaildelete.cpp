@@ -1,18 +1,17 @@
 // Removing a subject from a program (the subject itself goes with its last
 // use in the owning unit), and the order of a program's subjects.
-#include "app/colorbutton.h"
-#include "app/mainwindow.h"
-#include "app/prompt.h"
-#include "app/stringgrid.h"
 #include "data/dm.h"
+#include "data/guardedbatch.h"
 #include "data/session.h"
 #include "data/textutil.h"
-#include "login/editpanel.h"
 #include "rules/subjectdetailpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/prompt.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QThread>
 
 namespace kegui {
 namespace {
@@ -216,36 +215,31 @@ void SubjectDetailPage::btn_det_saveClick() {
     }
     const QString selector = cmb_program_id->currentText();
     const QString programId = selector.left(selector.indexOf(QLatin1Char(':')));
-    for (int row = 1; row < adg_bs_det->rowCount(); ++row) {
-        dm.runCommand(dm.q_tmp,
-                      QStringLiteral("update tavo_dbase..rule_program_relation with (rowlock) set "
-                                     "subject_seq='") %
-                          QString::number(row * 10) % QStringLiteral("' where ident='") %
-                          q(adg_bs_det->cell(14, row)) % QStringLiteral("'"));
-        QThread::msleep(10);
-    }
-    load_subject_details(programId);
-
+    // All numbers or none, the classes' copies included: one batch, so no
+    // pause between its statements.
+    GuardedBatch batch;
+    for (int row = 1; row < adg_bs_det->rowCount(); ++row)
+        batch.one(QStringLiteral("update tavo_dbase..rule_program_relation with (rowlock) set "
+                                 "subject_seq='") %
+                  QString::number(row * 10) % QStringLiteral("' where ident='") %
+                  q(adg_bs_det->cell(14, row)) % QStringLiteral("'"));
     // The classes of a college's foundation program take the college's order.
-    if (session.cur_unit_kind == QStringLiteral("院") && cur_program_type == QLatin1String("1")) {
-        for (int row = 1; row < adg_bs_det->rowCount(); ++row) {
-            dm.runCommand(
-                dm.q_tmp,
-                QStringLiteral("update tavo_dbase..rule_program_relation with (rowlock) set "
-                               "subject_seq='") %
-                    q(adg_bs_det->cell(0, row)) %
-                    QStringLiteral("' where ident in ( SELECT b.ident FROM "
-                                   "tavo_dbase..rule_college_use as a join "
-                                   "TAVO_DBASE..rule_program_relation as b on "
-                                   "a.program_id=b.program_id and a.depyr_code=b.depyr_code "
-                                   "where a.rule_year='") %
-                    q(session.cur_rule_year) % QStringLiteral("' and a.program_id='") %
-                    q(programId) % QStringLiteral("' and b.subject_sysno='") %
-                    q(adg_bs_det->cell(16, row)) % QStringLiteral("')"));
-            QThread::msleep(10);
-        }
-    }
-    prompt().message(QStringLiteral("存檔成功!!"));
+    if (session.cur_unit_kind == QStringLiteral("院") && cur_program_type == QLatin1String("1"))
+        for (int row = 1; row < adg_bs_det->rowCount(); ++row)
+            batch.any(QStringLiteral("update tavo_dbase..rule_program_relation with (rowlock) set "
+                                     "subject_seq='") %
+                      QString::number(row * 10) %
+                      QStringLiteral("' where ident in ( SELECT b.ident FROM "
+                                     "tavo_dbase..rule_college_use as a join "
+                                     "TAVO_DBASE..rule_program_relation as b on "
+                                     "a.program_id=b.program_id and a.depyr_code=b.depyr_code "
+                                     "where a.rule_year='") %
+                      q(session.cur_rule_year) % QStringLiteral("' and a.program_id='") %
+                      q(programId) % QStringLiteral("' and b.subject_sysno='") %
+                      q(adg_bs_det->cell(16, row)) % QStringLiteral("')"));
+    const bool saved = batch.run(dm, dm.q_tmp);
+    load_subject_details(programId);
+    prompt().message(saved ? QStringLiteral("存檔成功!!") : EditPanel::msg_changed);
 }
 
 } // namespace kegui

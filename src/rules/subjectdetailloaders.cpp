@@ -1,14 +1,13 @@
 // What fills the subject-detail sheet: the program chooser, the grid of a
 // program's subjects, one row in the panel and the three describers.
-#include "app/colorbutton.h"
-#include "app/mainwindow.h"
-#include "app/prompt.h"
-#include "app/stringgrid.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
-#include "login/editpanel.h"
 #include "rules/subjectdetailpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/prompt.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -110,45 +109,89 @@ QString SubjectDetailPage::detailSql(bool oneRow, const QString& key) const {
 
 void SubjectDetailPage::load_subject_details(const QString& programId) {
     dm.runQuery(dm.q_bs_det, detailSql(false, programId));
+    fillGrid();
+}
+
+void SubjectDetailPage::fillGrid(QList<TDM::Query> after) {
     Dataset& rows = dm.q_bs_det;
+    adg_bs_det->reset(rows.recordCount(), gridHeaders);
 
-    adg_bs_det->clearCells();
-    adg_bs_det->setRowCount(rows.recordCount() + 1);
-    adg_bs_det->setHeaders(gridHeaders);
-
-    // The describers run queries of their own; the grid's rows stay in q_bs_det.
+    // Each row's cells wait for its three describers, which travel together
+    // for all rows; the grid's rows stay in q_bs_det.
+    struct Row {
+        SubjectKey key;
+        QStringList cells;
+        QStringList described;
+    };
+    QList<Row> grid;
+    grid.reserve(rows.recordCount());
     rows.first();
     for (int row = 1; row <= rows.recordCount(); ++row, rows.next()) {
-        const QString year = rows.fieldText(QStringLiteral("rule_year"));
-        const QString dep = rows.fieldText(QStringLiteral("dep_id"));
-        const QString depyr = rows.fieldText(QStringLiteral("depyr_code"));
-        const QString program = rows.fieldText(QStringLiteral("program_id"));
-        const QString sysno = rows.fieldText(QStringLiteral("subject_sysno"));
-        const QString cells[] = {
-            rows.fieldText(QStringLiteral("subject_seq")),
-            rows.fieldText(QStringLiteral("subject_id")),
-            rows.fieldText(QStringLiteral("subject_name")),
-            rows.fieldText(QStringLiteral("subject_engname")),
-            shortDecimal(rows.fieldDouble(QStringLiteral("subject_credit"))),
-            rows.fieldText(QStringLiteral("subject_level")),
-            rows.fieldText(QStringLiteral("subject_seme")),
-            rows.fieldText(QStringLiteral("subject_must_sele")),
-            choiceText(rows),
-            describe_pre_subjects(year, dep, depyr, program, sysno),
-            describe_subject_groups(year, dep, depyr, program, sysno),
-            describe_subject_use(year, dep, depyr, program, sysno),
-            program,
-            rows.fieldText(QStringLiteral("subject_note")),
-            rows.fieldText(QStringLiteral("rel_ident")),
-            rows.fieldText(QStringLiteral("subj_ident")),
-            sysno,
-            rows.fieldText(QStringLiteral("subject_eptype")),
+        const SubjectKey key = SubjectKey::at(rows);
+        grid.append({key,
+                     {rows.fieldText(QStringLiteral("subject_seq")),
+                      rows.fieldText(QStringLiteral("subject_id")),
+                      rows.fieldText(QStringLiteral("subject_name")),
+                      rows.fieldText(QStringLiteral("subject_engname")),
+                      shortDecimal(rows.fieldDouble(QStringLiteral("subject_credit"))),
+                      rows.fieldText(QStringLiteral("subject_level")),
+                      rows.fieldText(QStringLiteral("subject_seme")),
+                      rows.fieldText(QStringLiteral("subject_must_sele")), choiceText(rows),
+                      // 9 to 11: the describers
+                      QString(), QString(), QString(), key.program_id,
+                      rows.fieldText(QStringLiteral("subject_note")),
+                      rows.fieldText(QStringLiteral("rel_ident")),
+                      rows.fieldText(QStringLiteral("subj_ident")), key.subject_sysno,
+                      rows.fieldText(QStringLiteral("subject_eptype"))},
+                     {}});
+    }
+    QList<TDM::Query> batch;
+    for (qsizetype i = 0; i < grid.size(); ++i) {
+        queueDescribers(batch, grid[i].key, grid[i].described);
+        // The row is shown once its last describer is read.
+        batch.last().read = [this, &grid, i, read = batch.last().read] {
+            read();
+            Row& row = grid[i];
+            for (int d = 0; d < 3; ++d)
+                row.cells[9 + d] = row.described.value(d);
+            for (int column = 0; column < 18; ++column)
+                adg_bs_det->setCell(column, int(i) + 1, row.cells[column]);
         };
-        for (int column = 0; column < 18; ++column)
-            adg_bs_det->setCell(column, row, cells[column]);
+    }
+    batch.append(after);
+    try {
+        dm.runQueries(batch);
+    } catch (...) {
+        paintGrid();
+        adg_bs_det->fitColumns();
+        throw;
     }
     paintGrid();
     adg_bs_det->fitColumns();
+}
+
+void SubjectDetailPage::queueDescribers(QList<TDM::Query>& batch, const SubjectKey& key,
+                                        QStringList& texts) {
+    texts.clear();
+    batch.append({&dm.q_tmp1, preSubjectsSql(key), [this, &texts] { texts << readPreSubjects(); }});
+    batch.append(
+        {&dm.q_tmp1, subjectGroupsSql(key), [this, &texts] { texts << readSubjectGroups(); }});
+    batch.append({&dm.q_tmp1, subjectUseSql(key), [this, &texts] { texts << readSubjectUse(); }});
+}
+
+std::optional<SubjectKey> SubjectDetailPage::gridRow(const QString& relIdent) const {
+    const ResultSet& rows = dm.q_bs_det.result();
+    const int ident = rows.columnIndex(QStringLiteral("rel_ident"));
+    if (ident < 0 || relIdent.isEmpty())
+        return std::nullopt;
+    auto text = [&rows](const QVariantList& row, const char* column) {
+        return row.value(rows.columnIndex(QLatin1String(column))).toString();
+    };
+    for (const QVariantList& row : rows.rows)
+        if (row.value(ident).toString() == relIdent)
+            return SubjectKey{text(row, "rule_year"), text(row, "dep_id"), text(row, "depyr_code"),
+                              text(row, "program_id"), text(row, "subject_sysno")};
+    return std::nullopt;
 }
 
 void SubjectDetailPage::paintGrid() {
@@ -164,18 +207,28 @@ void SubjectDetailPage::paintGrid() {
             }
 }
 
+QString SubjectDetailPage::lastRelationSql(const QString& programId) const {
+    return QStringLiteral("select max(ident) as str_ident from "
+                          "tavo_dbase..rule_program_relation where rule_year=") %
+           trim_spaces(session.cur_rule_year) % QStringLiteral(" and program_id='") % q(programId) %
+           QStringLiteral("' and dep_id='") % q(session.cur_dep_id) %
+           QStringLiteral("' and depyr_code='") % q(session.cur_depyr_code) % QStringLiteral("'");
+}
+
 void SubjectDetailPage::query_last_relation_ident(const QString& programId) {
-    dm.runQuery(dm.q_abs_det, QStringLiteral("select max(ident) as str_ident from "
-                                             "tavo_dbase..rule_program_relation where rule_year=") %
-                                  trim_spaces(session.cur_rule_year) %
-                                  QStringLiteral(" and program_id='") % q(programId) %
-                                  QStringLiteral("' and dep_id='") % q(session.cur_dep_id) %
-                                  QStringLiteral("' and depyr_code='") % q(session.cur_depyr_code) %
-                                  QStringLiteral("'"));
+    dm.runQuery(dm.q_abs_det, lastRelationSql(programId));
 }
 
 void SubjectDetailPage::load_subject_row(const QString& relIdent) {
-    dm.runQuery(dm.q_abs_det, detailSql(true, relIdent));
+    // When the grid shows the row, its describers go with it in one request;
+    // should the row turn out to be another program's or subject's, they are
+    // asked again for the right one.
+    const std::optional<SubjectKey> guess = gridRow(relIdent);
+    QStringList described;
+    QList<TDM::Query> batch{{&dm.q_abs_det, detailSql(true, relIdent), {}}};
+    if (guess)
+        queueDescribers(batch, *guess, described);
+    dm.runQueries(batch);
     Dataset& row = dm.q_abs_det;
     if (row.recordCount() == 0) {
         panel->found = QStringLiteral("false");
@@ -183,15 +236,11 @@ void SubjectDetailPage::load_subject_row(const QString& relIdent) {
         return;
     }
     row.first();
-    const QString year = row.fieldText(QStringLiteral("rule_year"));
-    const QString dep = row.fieldText(QStringLiteral("dep_id"));
-    const QString depyr = row.fieldText(QStringLiteral("depyr_code"));
-    const QString program = row.fieldText(QStringLiteral("program_id"));
-    const QString sysno = row.fieldText(QStringLiteral("subject_sysno"));
+    const SubjectKey key = SubjectKey::at(row);
     const QString unitLevel = row.fieldText(QStringLiteral("unit_level"));
     e_rel_ident->setText(row.fieldText(QStringLiteral("rel_ident")));
     e_subj_ident->setText(row.fieldText(QStringLiteral("subj_ident")));
-    e_subject_sysno->setText(sysno);
+    e_subject_sysno->setText(key.subject_sysno);
     e_subject_id->setText(row.fieldText(QStringLiteral("subject_id")));
     e_subject_name->setText(row.fieldText(QStringLiteral("subject_name")));
     e_subject_engname->setText(row.fieldText(QStringLiteral("subject_engname")));
@@ -204,9 +253,14 @@ void SubjectDetailPage::load_subject_row(const QString& relIdent) {
     e_subjsel_nm->setText(choiceText(row));
     const QString note = row.fieldText(QStringLiteral("subject_note"));
     // The describers reuse q_tmp1 only; the row stays in q_abs_det for callers.
-    e_pre_name->setText(describe_pre_subjects(year, dep, depyr, program, sysno));
-    e_subj_grp->setText(describe_subject_groups(year, dep, depyr, program, sysno));
-    e_subj_use->setText(describe_subject_use(year, dep, depyr, program, sysno));
+    if (guess != key) {
+        batch.clear();
+        queueDescribers(batch, key, described);
+        dm.runQueries(batch);
+    }
+    e_pre_name->setText(described.value(0));
+    e_subj_grp->setText(described.value(1));
+    e_subj_use->setText(described.value(2));
     e_subject_note->setText(note);
     panel->sameUnit =
         unitLevel == session.cur_unit_kind ? QStringLiteral("true") : QStringLiteral("false");
@@ -214,47 +268,55 @@ void SubjectDetailPage::load_subject_row(const QString& relIdent) {
     panel->finish();
 }
 
-QString SubjectDetailPage::describe_pre_subjects(const QString& ruleYear, const QString& depId,
-                                                 const QString& depyrCode, const QString& programId,
-                                                 const QString& subjectSysno) {
+QString SubjectDetailPage::describe_pre_subjects(const SubjectKey& key) {
+    list_pre_subj2->clear();
+    list_pre_subj3->clear();
+    dm.runQuery(dm.q_tmp1, preSubjectsSql(key));
+    return readPreSubjects();
+}
+
+QString SubjectDetailPage::preSubjectsSql(const SubjectKey& key) const {
+    return QStringLiteral(
+               "select b.rule_year, a.dep_id, f.depyr_code,e.short_name, b.program_type_id, "
+               "a.program_id, b.program_name , a.program_credit, b.general_id , b.program_seq, "
+               "c.subject_sysno,d.subject_id, d.subject_name, c.subject_seq, d.subject_credit, "
+               "b.program_must_sele, f.pre_subject_sysno,f.pre_type, f.pre_subject_name,f.pre_seq "
+               "from ( select rule_year, program_id,dep_id ,depyr_code,program_credit from "
+               "tavo_dbase..rule_program_basic union select rule_year, "
+               "program_id,class_id,depyr_code,program_credit from tavo_dbase..rule_college_use ) "
+               "as a left outer join tavo_dbase..rule_program_basic b on a.program_id=b.program_id "
+               "and a.rule_year=b.rule_year and a.dep_id=b.dep_id and a.depyr_code=b.depyr_code "
+               "left join tavo_dbase..rule_program_relation as c on a.program_id = c.program_id "
+               "and "
+               "a.dep_id=c.dep_id and a.rule_year=c.rule_year and a.depyr_code=c.depyr_code left "
+               "join tavo_dbase..rule_subject AS d ON c.rule_year=d.rule_year and c.subject_sysno "
+               "= "
+               "d.subject_sysno left join tavo_dbase..sub_class as e on a.dep_id=e.class_id LEFT "
+               "OUTER JOIN ( select rsp.ident as pre_seq, rsp.rule_year, rsp.dep_id, "
+               "rsp.depyr_code, rsp.program_id,rsp.subject_sysno,rsp.pre_type, "
+               "rsp.pre_subject_sysno , sb2.subject_name as pre_subject_name from ( select "
+               "dpre.ident ,pre.rule_year, pre.dep_id, pre.depyr_code,pre.program_id , "
+               "dpre.subject_sysno, dpre.pre_type, dpre.pre_subject_sysno from ( select rule_year, "
+               "dep_id, depyr_code,program_id from tavo_dbase..rule_subject_previous union select "
+               "rule_year, class_id,depyr_code, program_id from tavo_dbase..rule_college_use ) as "
+               "pre right join tavo_dbase..rule_subject_previous as dpre on "
+               "pre.rule_year=dpre.rule_year and pre.program_id=dpre.program_id ) as rsp join "
+               "tavo_dbase..rule_subject sb2 ON rsp.rule_year=sb2.rule_year and "
+               "rsp.pre_subject_sysno = sb2.subject_sysno ) as f on c.rule_year=f.rule_Year and "
+               "c.dep_id=f.dep_id and c.depyr_code=f.depyr_code and c.program_id=f.program_id and "
+               "c.subject_sysno=f.subject_sysno where f.pre_subject_name is not null AND "
+               "a.rule_year='") %
+           q(key.rule_year) % QStringLiteral("' and a.dep_id='") % q(key.dep_id) %
+           QStringLiteral("' and a.depyr_code='") % q(key.depyr_code) %
+           QStringLiteral("' and a.program_id='") % q(key.program_id) %
+           QStringLiteral("' and c.subject_sysno='") % q(key.subject_sysno) %
+           QStringLiteral("' order by f.pre_type");
+}
+
+QString SubjectDetailPage::readPreSubjects() {
     list_pre_subj2->clear();
     list_pre_subj3->clear();
     Dataset& rows = dm.q_tmp1;
-    dm.runQuery(
-        rows,
-        QStringLiteral(
-            "select b.rule_year, a.dep_id, f.depyr_code,e.short_name, b.program_type_id, "
-            "a.program_id, b.program_name , a.program_credit, b.general_id , b.program_seq, "
-            "c.subject_sysno,d.subject_id, d.subject_name, c.subject_seq, d.subject_credit, "
-            "b.program_must_sele, f.pre_subject_sysno,f.pre_type, f.pre_subject_name,f.pre_seq "
-            "from ( select rule_year, program_id,dep_id ,depyr_code,program_credit from "
-            "tavo_dbase..rule_program_basic union select rule_year, "
-            "program_id,class_id,depyr_code,program_credit from tavo_dbase..rule_college_use ) "
-            "as a left outer join tavo_dbase..rule_program_basic b on a.program_id=b.program_id "
-            "and a.rule_year=b.rule_year and a.dep_id=b.dep_id and a.depyr_code=b.depyr_code "
-            "left join tavo_dbase..rule_program_relation as c on a.program_id = c.program_id and "
-            "a.dep_id=c.dep_id and a.rule_year=c.rule_year and a.depyr_code=c.depyr_code left "
-            "join tavo_dbase..rule_subject AS d ON c.rule_year=d.rule_year and c.subject_sysno = "
-            "d.subject_sysno left join tavo_dbase..sub_class as e on a.dep_id=e.class_id LEFT "
-            "OUTER JOIN ( select rsp.ident as pre_seq, rsp.rule_year, rsp.dep_id, "
-            "rsp.depyr_code, rsp.program_id,rsp.subject_sysno,rsp.pre_type, "
-            "rsp.pre_subject_sysno , sb2.subject_name as pre_subject_name from ( select "
-            "dpre.ident ,pre.rule_year, pre.dep_id, pre.depyr_code,pre.program_id , "
-            "dpre.subject_sysno, dpre.pre_type, dpre.pre_subject_sysno from ( select rule_year, "
-            "dep_id, depyr_code,program_id from tavo_dbase..rule_subject_previous union select "
-            "rule_year, class_id,depyr_code, program_id from tavo_dbase..rule_college_use ) as "
-            "pre right join tavo_dbase..rule_subject_previous as dpre on "
-            "pre.rule_year=dpre.rule_year and pre.program_id=dpre.program_id ) as rsp join "
-            "tavo_dbase..rule_subject sb2 ON rsp.rule_year=sb2.rule_year and "
-            "rsp.pre_subject_sysno = sb2.subject_sysno ) as f on c.rule_year=f.rule_Year and "
-            "c.dep_id=f.dep_id and c.depyr_code=f.depyr_code and c.program_id=f.program_id and "
-            "c.subject_sysno=f.subject_sysno where f.pre_subject_name is not null AND "
-            "a.rule_year='") %
-            q(ruleYear) % QStringLiteral("' and a.dep_id='") % q(depId) %
-            QStringLiteral("' and a.depyr_code='") % q(depyrCode) %
-            QStringLiteral("' and a.program_id='") % q(programId) %
-            QStringLiteral("' and c.subject_sysno='") % q(subjectSysno) %
-            QStringLiteral("' order by f.pre_type"));
     QString prerequisites;
     QString backgrounds;
     for (rows.first(); !rows.eof(); rows.next()) {
@@ -275,50 +337,58 @@ QString SubjectDetailPage::describe_pre_subjects(const QString& ruleYear, const 
     return text;
 }
 
-QString SubjectDetailPage::describe_subject_use(const QString& ruleYear, const QString& collegeId,
-                                                const QString& collegeDepyrCode,
-                                                const QString& programId,
-                                                const QString& subjectSysno) {
+QString SubjectDetailPage::describe_subject_use(const SubjectKey& key) {
     e_subj_use->clear();
-    dm.runQuery(
-        dm.q_tmp1,
-        QStringLiteral(
-            "SELECT a.ident,a.rule_year,e.short_name,d.dep_name ,a.program_id ,b.program_name "
-            ",a.subject_sysno ,c.subject_name ,must_sele , "
-            "a.use_dep_id,a.use_depyr_code,a.ident as d_ident FROM "
-            "[TAVO_DBASE].[dbo].[rule_program_subject_use] as a join "
-            "tavo_dbase..rule_program_basic as b on a.program_id=b.program_id join "
-            "tavo_dbase..rule_subject as c on a.subject_sysno=c.subject_sysno join "
-            "academic..tbZT_DEPYEAR as d on a.use_depyr_code=d.depyr_code join "
-            "tavo_dbase..SUB_CLASS as e on a.use_dep_id=e.CLASS_ID where a.rule_year='") %
-            q(ruleYear) % QStringLiteral("' and a.college_id='") % q(collegeId) %
-            QStringLiteral("' and a.college_depyr_code='") % q(collegeDepyrCode) %
-            QStringLiteral("' and a.program_id='") % q(programId) %
-            QStringLiteral("' and a.subject_sysno='") % q(subjectSysno) %
-            QStringLiteral("' order by a.program_id,a.use_dep_id,a.use_depyr_code"));
+    dm.runQuery(dm.q_tmp1, subjectUseSql(key));
+    return readSubjectUse();
+}
+
+QString SubjectDetailPage::subjectUseSql(const SubjectKey& key) const {
+    return QStringLiteral(
+               "SELECT a.ident,a.rule_year,e.short_name,d.dep_name ,a.program_id ,b.program_name "
+               ",a.subject_sysno ,c.subject_name ,must_sele , "
+               "a.use_dep_id,a.use_depyr_code,a.ident as d_ident FROM "
+               "[TAVO_DBASE].[dbo].[rule_program_subject_use] as a join "
+               "tavo_dbase..rule_program_basic as b on a.program_id=b.program_id join "
+               "tavo_dbase..rule_subject as c on a.subject_sysno=c.subject_sysno join "
+               "academic..tbZT_DEPYEAR as d on a.use_depyr_code=d.depyr_code join "
+               "tavo_dbase..SUB_CLASS as e on a.use_dep_id=e.CLASS_ID where a.rule_year='") %
+           q(key.rule_year) % QStringLiteral("' and a.college_id='") % q(key.dep_id) %
+           QStringLiteral("' and a.college_depyr_code='") % q(key.depyr_code) %
+           QStringLiteral("' and a.program_id='") % q(key.program_id) %
+           QStringLiteral("' and a.subject_sysno='") % q(key.subject_sysno) %
+           QStringLiteral("' order by a.program_id,a.use_dep_id,a.use_depyr_code");
+}
+
+QString SubjectDetailPage::readSubjectUse() {
+    e_subj_use->clear();
     return slashed(dm.q_tmp1, QStringLiteral("dep_name"), QStringLiteral("short_name"));
 }
 
-QString SubjectDetailPage::describe_subject_groups(const QString& ruleYear, const QString& depId,
-                                                   const QString& depyrCode,
-                                                   const QString& programId,
-                                                   const QString& subjectSysno) {
+QString SubjectDetailPage::describe_subject_groups(const SubjectKey& key) {
     e_subj_grp->clear();
-    dm.runQuery(
-        dm.q_tmp1,
-        QStringLiteral(
-            "SELECT a.ident,a.rule_year ,a.program_id ,b.program_name ,a.subject_sysno "
-            ",c.subject_name , a.subject_group_id,d.subject_group_name,a.ident as d_ident FROM "
-            "[TAVO_DBASE].[dbo].[rule_program_subject_group] as a join "
-            "tavo_dbase..rule_program_basic as b on a.program_id=b.program_id join "
-            "tavo_dbase..rule_subject as c on a.subject_sysno=c.subject_sysno join "
-            "tavo_dbase..rule_subject_group as d on a.subject_group_id=d.subject_group_id where "
-            "a.rule_year='") %
-            q(ruleYear) % QStringLiteral("' and a.dep_id='") % q(depId) %
-            QStringLiteral("' and a.depyr_code='") % q(depyrCode) %
-            QStringLiteral("' and a.program_id='") % q(programId) %
-            QStringLiteral("' and a.subject_sysno='") % q(subjectSysno) %
-            QStringLiteral("' order by a.program_id,a.subject_sysno,a.subject_group_id"));
+    dm.runQuery(dm.q_tmp1, subjectGroupsSql(key));
+    return readSubjectGroups();
+}
+
+QString SubjectDetailPage::subjectGroupsSql(const SubjectKey& key) const {
+    return QStringLiteral(
+               "SELECT a.ident,a.rule_year ,a.program_id ,b.program_name ,a.subject_sysno "
+               ",c.subject_name , a.subject_group_id,d.subject_group_name,a.ident as d_ident FROM "
+               "[TAVO_DBASE].[dbo].[rule_program_subject_group] as a join "
+               "tavo_dbase..rule_program_basic as b on a.program_id=b.program_id join "
+               "tavo_dbase..rule_subject as c on a.subject_sysno=c.subject_sysno join "
+               "tavo_dbase..rule_subject_group as d on a.subject_group_id=d.subject_group_id where "
+               "a.rule_year='") %
+           q(key.rule_year) % QStringLiteral("' and a.dep_id='") % q(key.dep_id) %
+           QStringLiteral("' and a.depyr_code='") % q(key.depyr_code) %
+           QStringLiteral("' and a.program_id='") % q(key.program_id) %
+           QStringLiteral("' and a.subject_sysno='") % q(key.subject_sysno) %
+           QStringLiteral("' order by a.program_id,a.subject_sysno,a.subject_group_id");
+}
+
+QString SubjectDetailPage::readSubjectGroups() {
+    e_subj_grp->clear();
     return slashed(dm.q_tmp1, QStringLiteral("subject_group_name"));
 }
 
@@ -351,24 +421,31 @@ void SubjectDetailPage::cmb_program_idChange() {
         return;
     }
     const QString programId = selector.left(selector.indexOf(QLatin1Char(':')));
-    dm.runQuery(dm.q_tmp,
-                QStringLiteral("SELECT * FROM TAVO_DBASE..rule_program_basic WHERE program_id ='") %
-                    q(programId) % QStringLiteral("'"));
-    if (dm.q_tmp.recordCount() == 0) {
-        cur_program_type = QStringLiteral("0");
-    } else {
-        dm.q_tmp.first();
-        cur_program_type = dm.q_tmp.fieldText(QStringLiteral("program_type_id"));
-    }
-
-    load_subject_details(programId);
+    // Three requests to a server: the program's type with its subjects, the
+    // subjects' describers with the newest row's ident, and that row with its
+    // own describers.
+    dm.runQueries(
+        {{&dm.q_tmp,
+          QStringLiteral("SELECT * FROM TAVO_DBASE..rule_program_basic WHERE program_id ='") %
+              q(programId) % QStringLiteral("'"),
+          [this] {
+              if (dm.q_tmp.recordCount() == 0) {
+                  cur_program_type = QStringLiteral("0");
+              } else {
+                  dm.q_tmp.first();
+                  cur_program_type = dm.q_tmp.fieldText(QStringLiteral("program_type_id"));
+              }
+          }},
+         {&dm.q_bs_det, detailSql(false, programId), {}}});
+    const bool hasRows = dm.q_bs_det.recordCount() > 0;
+    fillGrid(hasRows ? QList<TDM::Query>{{&dm.q_abs_det, lastRelationSql(programId), {}}}
+                     : QList<TDM::Query>{});
     const bool college = session.cur_unit_kind == QStringLiteral("院");
     // The category list is refilled below, after the row is shown: the row's
     // category is chosen again from the new list.
     QString category;
-    if (dm.q_bs_det.recordCount() > 0) {
+    if (hasRows) {
         p_btn_det->show();
-        query_last_relation_ident(programId);
         dm.q_abs_det.first();
         load_subject_row(dm.q_abs_det.fieldText(QStringLiteral("str_ident")));
         if (dm.q_abs_det.recordCount() > 0)
@@ -389,9 +466,7 @@ void SubjectDetailPage::cmb_program_idChange() {
 
     btn_subject_use->hide();
     btn_subject_grp->hide();
-    for (const char* name : {"e_programid", "use_program_id", "grp_program_id"})
-        if (auto* edit = window.findChild<QLineEdit*>(QLatin1String(name)))
-            edit->setText(programId);
+    emit programShown(programId);
 
     if (session.user_is_admin == QLatin1String("false") &&
         session.plan_control == QLatin1String("OFF"))

@@ -1,15 +1,14 @@
 #include "subjectdetailpage.h"
 
-#include "app/colorbutton.h"
-#include "app/guarded.h"
-#include "app/mainwindow.h"
-#include "app/prompt.h"
-#include "app/stringgrid.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
-#include "login/editpanel.h"
 #include "rules/addsubjectdialog.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/guarded.h"
+#include "widgets/prompt.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -38,8 +37,8 @@ QComboBox* pickList(const char* name, QWidget* parent, const QStringList& items)
 
 } // namespace
 
-SubjectDetailPage::SubjectDetailPage(Tf_rule_bs& window)
-    : Page(window, QStringLiteral("tab_bs_det")) {
+SubjectDetailPage::SubjectDetailPage(TDM& dm, Session& session)
+    : Page(dm, session, QStringLiteral("tab_bs_det")) {
     buildPanel();
     buildPanelState();
 }
@@ -122,6 +121,7 @@ void SubjectDetailPage::buildPanel() {
     e_rel_ident->hide();
     e_subj_ident = named<QLineEdit>("e_subj_ident", p_bs_det);
     e_subj_ident->setMaximumWidth(60);
+    showWholeKeys({e_subject_sysno});
     label(QStringLiteral("科目系統號"), 0, 0);
     grid->addWidget(e_subject_sysno, 0, 1);
     label(QStringLiteral("科目代碼"), 0, 2);
@@ -137,6 +137,8 @@ void SubjectDetailPage::buildPanel() {
                   "(如科目名稱異動，沿用原科目代碼，請於\"備註\"欄位註記原科目名稱，以利日後查詢)"),
               1, 4);
     hint->setObjectName(QStringLiteral("Label63"));
+    // The hint wraps: it must not widen the panel, and with it the window.
+    hint->setWordWrap(true);
     grid->addWidget(hint, 1, 4, 1, 4);
 
     e_subject_engname = named<QLineEdit>("e_subject_engname", p_bs_det);
@@ -289,6 +291,7 @@ void SubjectDetailPage::buildPanelState() {
     panel = new EditPanel(this, {det_btn_add, det_btn_upd, det_btn_del, det_btn_sure, det_btn_cls},
                           fields);
     panel->hooks.clear = [this] { e_subject_agree_count->setCurrentIndex(0); };
+    panel->storedRow = [this] { return dm.storedRows(detailSql(true, det_old_rel_ident)); };
     // Only an administrator types the course code and the agree count.
     panel->hooks.editable = [this] {
         const bool admin = session.user_is_admin == QLatin1String("true");
@@ -320,10 +323,28 @@ void SubjectDetailPage::clearPanel() {
     panel->clearStep();
 }
 
+void SubjectDetailPage::choosePrerequisiteSubject(const QString& sysno) {
+    emit prerequisiteSubjectChosen(sysno);
+}
+
+void SubjectDetailPage::setProgramChoices(const QStringList& entries) {
+    replaceChoices(cmb_program_id, entries);
+    replaceChoices(cmb_desg_program, entries);
+    adg_bs_det->clearCells();
+    adg_bs_det->setRowCount(2);
+}
+
+void SubjectDetailPage::clearChoosers() {
+    e_subject_level->setCurrentIndex(-1);
+    e_subject_seme->setCurrentIndex(-1);
+    e_subject_must->setCurrentIndex(-1);
+}
+
 TForm1& SubjectDetailPage::form1() {
-    if (auto* made = window.findChild<TForm1*>(QStringLiteral("Form1"), Qt::FindDirectChildrenOnly))
+    QWidget* top = window();
+    if (auto* made = top->findChild<TForm1*>(QStringLiteral("Form1"), Qt::FindDirectChildrenOnly))
         return *made;
-    return *new TForm1(window); // owned by the window
+    return *new TForm1(dm, session, *this, top); // owned by the main window
 }
 
 void SubjectDetailPage::det_btn_addClick() {
@@ -341,11 +362,9 @@ void SubjectDetailPage::det_btn_addClick() {
         panel->mode = EditPanel::Idle;
         return;
     }
-    m_shownBeforeAdd =
-        panel->found == QLatin1String("true") ? e_rel_ident->text() : QString();
+    m_shownBeforeAdd = panel->found == QLatin1String("true") ? e_rel_ident->text() : QString();
     panel->startAdd();
-    if (auto* sysno = window.findChild<QLineEdit*>(QStringLiteral("e_subjsysno")))
-        sysno->clear();
+    choosePrerequisiteSubject(QString());
     btn_pre_subj->hide();
     btn_subject_use->hide();
     btn_subject_grp->hide();
@@ -364,6 +383,10 @@ void SubjectDetailPage::det_btn_sureClick() {
         addSubject();
         return;
     case EditPanel::Updating:
+        if (panel->changedByOthers([this] { load_subject_row(det_old_rel_ident); })) {
+            closingSteps();
+            return;
+        }
         updateSubject();
         return;
     case EditPanel::Deleting:

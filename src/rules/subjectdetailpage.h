@@ -1,8 +1,11 @@
 #pragma once
 
-#include "app/page.h"
+#include "data/dm.h"
+#include "data/subjectkey.h"
+#include "widgets/page.h"
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -43,7 +46,10 @@ struct AddRequest {
 class SubjectDetailPage : public Page {
     Q_OBJECT
 public:
-    explicit SubjectDetailPage(Tf_rule_bs& window);
+    SubjectDetailPage(TDM& dm, Session& session);
+
+    // The account typed at login, for the change log; lent by the window.
+    std::function<QString()> loginAccount;
 
     // Top bar.
     QComboBox* cmb_program_id = nullptr;
@@ -136,15 +142,10 @@ public:
     void load_subject_details(const QString& programId);
     void query_last_relation_ident(const QString& programId);
     void load_subject_row(const QString& relIdent);
-    QString describe_pre_subjects(const QString& ruleYear, const QString& depId,
-                                  const QString& depyrCode, const QString& programId,
-                                  const QString& subjectSysno);
-    QString describe_subject_use(const QString& ruleYear, const QString& collegeId,
-                                 const QString& collegeDepyrCode, const QString& programId,
-                                 const QString& subjectSysno);
-    QString describe_subject_groups(const QString& ruleYear, const QString& depId,
-                                    const QString& depyrCode, const QString& programId,
-                                    const QString& subjectSysno);
+    QString describe_pre_subjects(const SubjectKey& key);
+    // Here dep_id and depyr_code are the college's that applies the program.
+    QString describe_subject_use(const SubjectKey& key);
+    QString describe_subject_groups(const SubjectKey& key);
     QString get_depyr_full_name(const QString& depyrCode);
 
     // Copies the prerequisites listed in list_pre_subj2/3 to the subject just
@@ -152,11 +153,28 @@ public:
     void copy_pre_subjects(const QString& subjectSysno, const QString& chosenPreText);
 
     // The add-subject dialog, created hidden at start-up (made here when the
-    // window has none).
+    // main window has none).
     TForm1& form1();
+
+    // Puts `sysno` (or nothing) into the prerequisite sheet's subject key.
+    void choosePrerequisiteSubject(const QString& sysno);
+    // The unit's programs "program_id:program_name" in both program choosers,
+    // none chosen; the subject grid empties with them.
+    void setProgramChoices(const QStringList& entries);
+    // Empties the subject panel's year, semester and required choosers.
+    void clearChoosers();
 
     // The subject-detail panel's clear step.
     void clearPanel();
+
+signals:
+    // A program was chosen: the sheets opened from the panel work on it.
+    void programShown(const QString& programId);
+    // The prerequisite sheet's subject key is to read `sysno`.
+    void prerequisiteSubjectChosen(const QString& sysno);
+    // The prerequisites listed for a subject just added are to be saved for
+    // `sysno` (sent chained: a failure ends the add).
+    void prerequisitesToSave(const QString& sysno);
 
 private:
     void buildPanel();
@@ -164,8 +182,25 @@ private:
     // The statements of load_subject_details and load_subject_row differ in
     // the use join, the filter and the order.
     QString detailSql(bool oneRow, const QString& key) const;
+    QString lastRelationSql(const QString& programId) const;
     void paintGrid();
     void closingSteps();
+
+    // Fills the grid from q_bs_det; the describers of all rows travel
+    // together, followed by `after`.
+    void fillGrid(QList<TDM::Query> after = {});
+    // Queues the three describers of a subject; their texts land in `texts`
+    // (prerequisites, groups, required departments) as each is read.
+    void queueDescribers(QList<TDM::Query>& batch, const SubjectKey& key, QStringList& texts);
+    // The grid row (of q_bs_det) with the relation ident, if it is there.
+    std::optional<SubjectKey> gridRow(const QString& relIdent) const;
+    // The describers' statements and what reads their rows from q_tmp1.
+    QString preSubjectsSql(const SubjectKey& key) const;
+    QString subjectUseSql(const SubjectKey& key) const;
+    QString subjectGroupsSql(const SubjectKey& key) const;
+    QString readPreSubjects();
+    QString readSubjectUse();
+    QString readSubjectGroups();
 
     // The add branch of the confirm and its parts.
     bool checkFields();

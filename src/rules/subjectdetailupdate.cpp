@@ -1,15 +1,14 @@
 // The update of the subject panel: which subject fields the user may change,
 // the subject, relation and change-log statements, and the copy of the
 // relation attributes to a foundation program's classes.
-#include "app/colorbutton.h"
-#include "app/mainwindow.h"
-#include "app/prompt.h"
 #include "data/dm.h"
+#include "data/guardedbatch.h"
 #include "data/session.h"
 #include "data/textutil.h"
-#include "login/editpanel.h"
-#include "login/loginpage.h"
 #include "rules/subjectdetailpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/prompt.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -195,10 +194,9 @@ void SubjectDetailPage::updateSubject() {
                        "pre_action,pre_subject_id, pre_name,pre_engname, pre_credit, "
                        "create_date) values('") %
         q(session.cur_rule_year) % QStringLiteral("','") % q(det_old_sysno) %
-        QStringLiteral("','") % q(trim_spaces(window.loginPage->e_account->text())) %
-        QStringLiteral("','upd','") % q(idChange) % QStringLiteral("','") % q(nameChange) %
-        QStringLiteral("','") % engnameChange % QStringLiteral("','") % q(creditChange) %
-        QStringLiteral("',getdate())");
+        QStringLiteral("','") % q(trim_spaces(loginAccount())) % QStringLiteral("','upd','") %
+        q(idChange) % QStringLiteral("','") % q(nameChange) % QStringLiteral("','") %
+        engnameChange % QStringLiteral("','") % q(creditChange) % QStringLiteral("',getdate())");
 
     // The count shown or chosen is stored; a count the row never had (the
     // box shows none) stays as it is rather than becoming 0.
@@ -217,11 +215,21 @@ void SubjectDetailPage::updateSubject() {
         q(typed.program_id) % QStringLiteral("' and ident ='") % q(det_old_rel_ident) %
         QStringLiteral("'");
 
+    // The subject, its program row and the log row are kept together or not
+    // at all.
+    GuardedBatch batch;
     if (!subjectStatement.isEmpty())
-        dm.runCommand(dm.q_tmp, subjectStatement);
-    dm.runCommand(dm.q_tmp, relationStatement);
-    dm.runCommand(dm.q_tmp, logStatement);
+        batch.one(subjectStatement);
+    batch.one(relationStatement).one(logStatement);
+    const bool stored = batch.run(dm, dm.q_tmp);
     panel->stored();
+    if (!stored) {
+        prompt().message(EditPanel::msg_changed);
+        load_subject_details(typed.program_id);
+        load_subject_row(det_old_rel_ident);
+        closingSteps();
+        return;
+    }
 
     // A college's foundation program: its classes follow, without the agree
     // count or the updater.

@@ -1,13 +1,14 @@
 #include "subjectgrouppage.h"
 
-#include "app/colorbutton.h"
-#include "app/guarded.h"
-#include "app/prompt.h"
-#include "app/stringgrid.h"
 #include "data/dm.h"
+#include "data/guardedbatch.h"
 #include "data/session.h"
 #include "data/textutil.h"
-#include "login/editpanel.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/guarded.h"
+#include "widgets/prompt.h"
+#include "widgets/stringgrid.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -41,8 +42,8 @@ QWidget* strip(const char* name, const char* colour, QWidget* parent) {
 
 } // namespace
 
-SubjectGroupPage::SubjectGroupPage(Tf_rule_bs& window)
-    : Page(window, QStringLiteral("tab_bs_subject_group")) {
+SubjectGroupPage::SubjectGroupPage(TDM& dm, Session& session)
+    : Page(dm, session, QStringLiteral("tab_bs_subject_group")) {
     buildPanel();
     buildPanelState();
 }
@@ -136,6 +137,12 @@ void SubjectGroupPage::buildPanelState() {
     fields.remember = all;
     panel = new EditPanel(this, {grp_btn_add, grp_btn_upd, grp_btn_del, grp_btn_sure, grp_btn_cls},
                           fields, e_subject_group_name);
+    panel->storedRow = [this] {
+        return dm.storedRows(
+            QStringLiteral(
+                "select * from tavo_dbase..rule_subject_group where subject_group_id='") %
+            q(panel->editKey) % QStringLiteral("'"));
+    };
     // The key and the ident stay closed while a group is edited.
     panel->hooks.editable = [this] {
         for (QLineEdit* key : {e_group_ident, e_subject_group_id}) {
@@ -176,10 +183,9 @@ void SubjectGroupPage::load_group_list() {
                 QStringLiteral("select *   from  tavo_dbase..rule_subject_group  where ") %
                     unitCondition() % QStringLiteral(" order by group_seq"));
     Dataset& rows = dm.q_group;
-    adg_group->clearCells();
-    adg_group->setRowCount(rows.recordCount() + 1);
-    adg_group->setHeaders({QStringLiteral("課群/學群序號"), QStringLiteral("課群/學群代碼"),
-                           QStringLiteral("課群/學群名稱"), QStringLiteral("課群/學群英文")});
+    adg_group->reset(rows.recordCount(),
+                     {QStringLiteral("課群/學群序號"), QStringLiteral("課群/學群代碼"),
+                      QStringLiteral("課群/學群名稱"), QStringLiteral("課群/學群英文")});
     rows.first();
     for (int row = 1; row <= rows.recordCount(); ++row, rows.next()) {
         adg_group->setCell(0, row, rows.fieldText(QStringLiteral("group_seq")));
@@ -277,6 +283,8 @@ void SubjectGroupPage::grp_btn_sureClick() {
         addGroup();
         break;
     case EditPanel::Updating:
+        if (panel->changedByOthers([this] { show_group(panel->editKey); }))
+            return;
         updateGroup();
         break;
     case EditPanel::Deleting:
@@ -382,14 +390,14 @@ void SubjectGroupPage::btn_group_downClick() {
 void SubjectGroupPage::group_btn_saveClick() {
     if (refusesMove())
         return;
-    for (int row = 1; row < adg_group->rowCount(); ++row) {
-        dm.runCommand(dm.q_tmp,
-                      QStringLiteral("update tavo_dbase..rule_subject_group  set group_seq='") %
-                          QString::number(row * 10) % QStringLiteral("' where subject_group_id='") %
-                          q(adg_group->cell(1, row)) % QStringLiteral("'"));
-        QThread::msleep(10);
-    }
-    prompt().message(QStringLiteral("存檔成功!!"));
+    // All numbers or none: one batch, so no pause between its statements.
+    GuardedBatch batch;
+    for (int row = 1; row < adg_group->rowCount(); ++row)
+        batch.one(QStringLiteral("update tavo_dbase..rule_subject_group  set group_seq='") %
+                  QString::number(row * 10) % QStringLiteral("' where subject_group_id='") %
+                  q(adg_group->cell(1, row)) % QStringLiteral("'"));
+    prompt().message(batch.run(dm, dm.q_tmp) ? QStringLiteral("存檔成功!!")
+                                             : EditPanel::msg_changed);
     load_group_list();
 }
 

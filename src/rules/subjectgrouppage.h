@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/page.h"
+#include "widgets/page.h"
 
 class QLineEdit;
 
@@ -16,7 +16,7 @@ class StringGrid;
 class SubjectGroupPage : public Page {
     Q_OBJECT
 public:
-    explicit SubjectGroupPage(Tf_rule_bs& window);
+    SubjectGroupPage(TDM& dm, Session& session);
 
     QWidget* Panel33 = nullptr;
     ColorButton* grp_btn_add = nullptr;

@@ -1,12 +1,11 @@
 #include "subjectgrppage.h"
 
-#include "app/colorbutton.h"
-#include "app/guarded.h"
-#include "app/mainwindow.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
 #include "rules/subjectdetailpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/guarded.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,8 +24,9 @@ QString q(const QString& text) {
 
 } // namespace
 
-SubjectGrpPage::SubjectGrpPage(Tf_rule_bs& window)
-    : Page(window, QStringLiteral("tab_bs_subject_grp")) {
+SubjectGrpPage::SubjectGrpPage(TDM& dm, Session& session, SubjectDetailPage& subjects)
+    : Page(dm, session, QStringLiteral("tab_bs_subject_grp"))
+    , subjects(subjects) {
     buildSheet();
 }
 
@@ -97,20 +97,19 @@ void SubjectGrpPage::buildSheet() {
     connectGuarded(ColorButton15, &QPushButton::clicked, this, &SubjectGrpPage::ColorButton15Click);
     connectGuarded(ColorButton20, &QPushButton::clicked, this, &SubjectGrpPage::ColorButton20Click);
     connectGuarded(ColorButton21, &QPushButton::clicked, this, &SubjectGrpPage::ColorButton21Click);
-    // The opening button sits on the subject panel, which the window makes first.
-    if (SubjectDetailPage* details = window.subjectDetailPage)
-        connectGuarded(details->btn_subject_grp, &QPushButton::clicked, this,
-                       &SubjectGrpPage::btn_subject_grpClick);
+    // The opening button sits on the subject panel.
+    connectGuarded(subjects.btn_subject_grp, &QPushButton::clicked, this,
+                   &SubjectGrpPage::btn_subject_grpClick);
+    connect(&subjects, &SubjectDetailPage::programShown, grp_program_id, &QLineEdit::setText);
 }
 
 void SubjectGrpPage::btn_subject_grpClick() {
-    Tf_rule_bs::setTabShown(this, true);
-    Tf_rule_bs::turnTo(this);
-    SubjectDetailPage& details = *window.subjectDetailPage;
-    if (trim_spaces(details.e_subject_sysno->text()).isEmpty())
+    setTabShown(this, true);
+    turnTo(this);
+    if (trim_spaces(subjects.e_subject_sysno->text()).isEmpty())
         return;
-    grp_subject_sysno->setText(details.e_subject_sysno->text());
-    grp_subject_name->setText(details.e_subject_name->text());
+    grp_subject_sysno->setText(subjects.e_subject_sysno->text());
+    grp_subject_name->setText(subjects.e_subject_name->text());
     btn_subj_grpClick();
     load_subject_group_list();
 }
@@ -208,19 +207,17 @@ void SubjectGrpPage::ColorButton20Click() {
 }
 
 void SubjectGrpPage::ColorButton21Click() {
-    Tf_rule_bs::setTabShown(this, false);
-    SubjectDetailPage& details = *window.subjectDetailPage;
-    Tf_rule_bs::turnTo(&details);
-    details.load_subject_details(grp_program_id->text());
+    setTabShown(this, false);
+    turnTo(&subjects);
+    subjects.load_subject_details(grp_program_id->text());
     refreshSubjectPanel();
 }
 
 void SubjectGrpPage::refreshSubjectPanel() {
-    SubjectDetailPage& details = *window.subjectDetailPage;
-    const QString text = details.describe_subject_groups(
-        session.cur_rule_year, session.cur_dep_id, session.cur_depyr_code, grp_program_id->text(),
-        grp_subject_sysno->text());
-    details.e_subj_grp->setText(text);
+    const QString text = subjects.describe_subject_groups(
+        {session.cur_rule_year, session.cur_dep_id, session.cur_depyr_code, grp_program_id->text(),
+         grp_subject_sysno->text()});
+    subjects.e_subj_grp->setText(text);
 }
 
 } // namespace kegui

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/checklist.h"
-#include "app/page.h"
+#include "widgets/checklist.h"
+#include "widgets/page.h"
 
 #include <QTableWidget>
 #include <utility>
@@ -12,6 +12,8 @@ class QLineEdit;
 
 namespace kegui {
 
+class SubjectDetailPage;
+
 class ColorButton;
 class Dataset;
 
@@ -21,7 +23,8 @@ class Dataset;
 class SubjectGrpPage : public Page {
     Q_OBJECT
 public:
-    explicit SubjectGrpPage(Tf_rule_bs& window);
+    // Opened from the panel of `subjects`.
+    SubjectGrpPage(TDM& dm, Session& session, SubjectDetailPage& subjects);
 
     QWidget* Panel38 = nullptr;
     QLabel* Label71 = nullptr;
@@ -58,6 +61,8 @@ private:
     void buildSheet();
     // The subject panel's group text after a change of the assignments.
     void refreshSubjectPanel();
+
+    SubjectDetailPage& subjects;
 };
 
 } // namespace kegui

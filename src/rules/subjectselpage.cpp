@@ -1,18 +1,16 @@
 #include "subjectselpage.h"
 
-#include "app/colorbutton.h"
-#include "app/entrytext.h"
-#include "app/guarded.h"
-#include "app/mainwindow.h"
-#include "app/prompt.h"
-#include "app/stringgrid.h"
-#include "app/unsafeinput.h"
 #include "data/dberror.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
-#include "login/editpanel.h"
-#include "rules/subjectdetailpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/entrytext.h"
+#include "widgets/guarded.h"
+#include "widgets/prompt.h"
+#include "widgets/stringgrid.h"
+#include "widgets/unsafeinput.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -63,8 +61,8 @@ QString memberEntry(const Dataset& row) {
 
 } // namespace
 
-SubjectSelPage::SubjectSelPage(Tf_rule_bs& window)
-    : Page(window, QStringLiteral("Tab_bs_subjsel")) {
+SubjectSelPage::SubjectSelPage(TDM& dm, Session& session)
+    : Page(dm, session, QStringLiteral("Tab_bs_subjsel")) {
     buildPanel();
     buildPanelState();
 }
@@ -221,6 +219,12 @@ void SubjectSelPage::buildPanelState() {
     fields.remember = {e_sel_no, e_subjsel_n, e_subjsel_m, e_subjsel_credit};
     panel = new EditPanel(this, {sel_btn_add, sel_btn_upd, sel_btn_del, sel_btn_sure, sel_btn_cls},
                           fields, e_subjsel_m);
+    panel->storedRow = [this] {
+        return dm.storedRows(
+            QStringLiteral(
+                "select * from tavo_dbase..rule_subject_selmas where subject_selmas_id='") %
+            q(panel->editKey) % QStringLiteral("'"));
+    };
     // A group's program is chosen when it is added and stays while it is changed.
     panel->hooks.editable = [this] {
         cmb_program_sel->setEnabled(panel->mode == EditPanel::Adding);
@@ -244,11 +248,9 @@ void SubjectSelPage::load_subjsel_list() {
                     q(session.cur_depyr_code) %
                     QStringLiteral("' order by b.program_seq,subject_selmas_id"));
     Dataset& rows = dm.q_subjsel;
-    adg_subjsel->clearCells();
-    adg_subjsel->setRowCount(rows.recordCount() + 1);
-    adg_subjsel->setHeaders({QStringLiteral("學程名稱"), QStringLiteral("科目n選m"),
-                             QStringLiteral("至少需修習學分"), QStringLiteral("系統碼"),
-                             QStringLiteral("學程代碼")});
+    adg_subjsel->reset(rows.recordCount(), {QStringLiteral("學程名稱"), QStringLiteral("科目n選m"),
+                                            QStringLiteral("至少需修習學分"),
+                                            QStringLiteral("系統碼"), QStringLiteral("學程代碼")});
     rows.first();
     for (int row = 1; row <= rows.recordCount(); ++row, rows.next()) {
         adg_subjsel->setCell(0, row, rows.fieldText(QStringLiteral("program_name")));
@@ -485,6 +487,8 @@ bool SubjectSelPage::deleteMemberNow(QListWidgetItem* member) {
                            QStringLiteral("』之科目?")))
         return false;
     deleteStoredMember(entryCode(entry));
+    // The group's own change is no change by another user.
+    panel->rememberStoredRow();
     removeMember(member);
     countMembers();
     return true;
@@ -586,6 +590,7 @@ void SubjectSelPage::sel_btn_updClick() {
     panel->editButtonsStep();
     e_subjsel_n->setFocus();
     panel->rememberStep();
+    panel->rememberStoredRow();
     followCurrentMember();
 }
 
@@ -600,8 +605,12 @@ void SubjectSelPage::sel_btn_delClick() {
 }
 
 void SubjectSelPage::sel_btn_clsClick() {
-    m_dropped.clear();
     panel->cancel({}, [this] { load_subjsel_group(panel->editKey); });
+    closeMemberPanel();
+}
+
+void SubjectSelPage::closeMemberPanel() {
+    m_dropped.clear();
     p_subj_nm->hide();
     grp_subjsel_all->show();
     e_subjnm->clear();
@@ -643,6 +652,10 @@ void SubjectSelPage::sel_btn_sureClick() {
         addGroup(programId, storedN, storedM, leastCredit);
         break;
     case EditPanel::Updating:
+        if (panel->changedByOthers([this] { load_subjsel_group(panel->editKey); })) {
+            closeMemberPanel();
+            return;
+        }
         updateGroup(programId, storedN, storedM, leastCredit);
         break;
     case EditPanel::Deleting:
@@ -655,7 +668,7 @@ void SubjectSelPage::sel_btn_sureClick() {
     panel->finish();
     p_subj_nm->hide();
     grp_subjsel_all->show();
-    window.subjectDetailPage->load_subject_details(programId);
+    emitChained(this, &SubjectSelPage::subjectsChanged, programId);
 }
 
 void SubjectSelPage::addGroup(const QString& programId, const QString& n, const QString& m,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/page.h"
+#include "widgets/page.h"
 
 #include <Qt>
 
@@ -22,7 +22,7 @@ class StringGrid;
 class SubjectSelPage : public Page {
     Q_OBJECT
 public:
-    explicit SubjectSelPage(Tf_rule_bs& window);
+    SubjectSelPage(TDM& dm, Session& session);
 
     QWidget* p_btn_sel = nullptr;
     ColorButton* sel_btn_add = nullptr;
@@ -79,7 +79,13 @@ public:
     // The subject N-choose-M panel's clear step.
     void clearPanel();
 
+signals:
+    // A group of the program changed: the subject grid shows it again.
+    void subjectsChanged(const QString& programId);
+
 private:
+    // Leaves the member list of an update or add: what was dropped is forgotten.
+    void closeMemberPanel();
     void buildPanel();
     void buildPanelState();
     void fillMembers(const QString& sql);

@@ -1,12 +1,11 @@
 #include "subjectusepage.h"
 
-#include "app/colorbutton.h"
-#include "app/guarded.h"
-#include "app/mainwindow.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
 #include "rules/subjectdetailpage.h"
+#include "widgets/colorbutton.h"
+#include "widgets/guarded.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,9 +26,11 @@ const QColor yellow(255, 255, 0);
 
 } // namespace
 
-SubjectUsePage::SubjectUsePage(Tf_rule_bs& window)
-    : Page(window, QStringLiteral("tab_bs_subject_use")) {
+SubjectUsePage::SubjectUsePage(TDM& dm, Session& session, SubjectDetailPage& subjects)
+    : Page(dm, session, QStringLiteral("tab_bs_subject_use"))
+    , subjects(subjects) {
     buildSheet();
+    connect(&subjects, &SubjectDetailPage::programShown, use_program_id, &QLineEdit::setText);
 }
 
 void SubjectUsePage::buildSheet() {
@@ -96,7 +97,7 @@ void SubjectUsePage::buildSheet() {
     inner->addWidget(box_subject_use, 1);
 
     // The subject-detail sheet is made before this one and owns the button.
-    connectGuarded(window.subjectDetailPage->btn_subject_use, &QPushButton::clicked, this,
+    connectGuarded(subjects.btn_subject_use, &QPushButton::clicked, this,
                    &SubjectUsePage::btn_subject_useClick);
     connectGuarded(btn_subj_use, &QPushButton::clicked, this, &SubjectUsePage::btn_subj_useClick);
     connectGuarded(ColorButton6, &QPushButton::clicked, this, &SubjectUsePage::ColorButton6Click);
@@ -105,13 +106,12 @@ void SubjectUsePage::buildSheet() {
 }
 
 void SubjectUsePage::btn_subject_useClick() {
-    Tf_rule_bs::setTabShown(this, true);
-    Tf_rule_bs::turnTo(this);
-    const SubjectDetailPage* subjects = window.subjectDetailPage;
-    if (trim_spaces(subjects->e_subject_sysno->text()).isEmpty())
+    setTabShown(this, true);
+    turnTo(this);
+    if (trim_spaces(subjects.e_subject_sysno->text()).isEmpty())
         return;
-    use_subject_sysno->setText(subjects->e_subject_sysno->text());
-    use_subject_name->setText(subjects->e_subject_name->text());
+    use_subject_sysno->setText(subjects.e_subject_sysno->text());
+    use_subject_name->setText(subjects.e_subject_name->text());
     btn_subj_useClick();
     load_subject_use_list();
 }
@@ -225,17 +225,16 @@ void SubjectUsePage::ColorButton14Click() {
 }
 
 void SubjectUsePage::ColorButton11Click() {
-    Tf_rule_bs::setTabShown(this, false);
-    Tf_rule_bs::turnTo(window.subjectDetailPage);
-    window.subjectDetailPage->load_subject_details(use_program_id->text());
+    setTabShown(this, false);
+    turnTo(&subjects);
+    subjects.load_subject_details(use_program_id->text());
     refreshSubjectPanel();
 }
 
 void SubjectUsePage::refreshSubjectPanel() {
-    SubjectDetailPage* subjects = window.subjectDetailPage;
-    subjects->e_subj_use->setText(subjects->describe_subject_use(
-        session.cur_rule_year, session.cur_dep_id, session.cur_depyr_code, use_program_id->text(),
-        use_subject_sysno->text()));
+    subjects.e_subj_use->setText(subjects.describe_subject_use(
+        {session.cur_rule_year, session.cur_dep_id, session.cur_depyr_code, use_program_id->text(),
+         use_subject_sysno->text()}));
 }
 
 } // namespace kegui

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/checklist.h"
-#include "app/page.h"
+#include "widgets/checklist.h"
+#include "widgets/page.h"
 
 #include <QTableWidget>
 #include <utility>
@@ -11,6 +11,8 @@ class QLabel;
 class QLineEdit;
 
 namespace kegui {
+
+class SubjectDetailPage;
 
 class ColorButton;
 class Dataset;
@@ -22,7 +24,8 @@ class Dataset;
 class SubjectUsePage : public Page {
     Q_OBJECT
 public:
-    explicit SubjectUsePage(Tf_rule_bs& window);
+    // Opened from the panel of `subjects`.
+    SubjectUsePage(TDM& dm, Session& session, SubjectDetailPage& subjects);
 
     QWidget* Panel37 = nullptr;
     QLabel* Label69 = nullptr;
@@ -58,6 +61,8 @@ public:
 private:
     void buildSheet();
     void refreshSubjectPanel();
+
+    SubjectDetailPage& subjects;
 };
 
 } // namespace kegui

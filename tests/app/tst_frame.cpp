@@ -1,6 +1,5 @@
 // The main window frame: phases, status text, page changes and log out.
 #include "app/mainwindow.h"
-#include "app/stringgrid.h"
 #include "data/backendfactory.h"
 #include "data/dberror.h"
 #include "data/dm.h"
@@ -14,6 +13,8 @@
 #include "rules/subjectdetailpage.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "widgets/page.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -62,10 +63,10 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("雲杉台__asta"));
         QCOMPARE(window->size(), QSize(891, 783));
         QCOMPARE(window->statusPanel(0), QStringLiteral("版本:1.0.6.11"));
-        QVERIFY(Tf_rule_bs::isTabShown(window->loginPage));
-        QVERIFY(!Tf_rule_bs::isTabShown(window->tabProgram));
-        QVERIFY(!Tf_rule_bs::isTabShown(window->tabBs));
-        QVERIFY(!Tf_rule_bs::isTabShown(window->reportPage));
+        QVERIFY(isTabShown(window->loginPage));
+        QVERIFY(!isTabShown(window->tabProgram));
+        QVERIFY(!isTabShown(window->tabBs));
+        QVERIFY(!isTabShown(window->reportPage));
         QVERIFY(window->contextPanel->isHidden());
         QVERIFY(window->p_get->isHidden());
         QVERIFY(window->desg_bs_page->isHidden());
@@ -98,7 +99,7 @@ private slots:
         test::ScriptedPrompt prompt;
         window->contextPanel->show();
         window->p_get->show();
-        Tf_rule_bs::setTabShown(window->tabProgram, true);
+        setTabShown(window->tabProgram, true);
         window->loginPage->e_account->setText(QStringLiteral("staff"));
         window->contextPanel->e_rule_year->addItems({"115", "114"});
         window->contextPanel->login_college->addItem(QStringLiteral("理工學院"));
@@ -118,8 +119,8 @@ private slots:
 
         test::click(window->ColorButton13);
 
-        QVERIFY(Tf_rule_bs::isTabShown(window->loginPage));
-        QVERIFY(!Tf_rule_bs::isTabShown(window->tabProgram));
+        QVERIFY(isTabShown(window->loginPage));
+        QVERIFY(!isTabShown(window->tabProgram));
         QVERIFY(window->contextPanel->isHidden());
         QVERIFY(window->p_get->isHidden());
         QCOMPARE(window->contextPanel->login_college->count(), 0);
@@ -213,13 +214,13 @@ private slots:
         QFETCH(bool, rulePages);
         RuleBasicPage* basic = window->ruleBasicPage;
         QTabWidget* tabs = rulePages ? window->desg_bs_page : window->Page_bs;
-        Tf_rule_bs::setTabShown(window->tabProgram, true);
-        Tf_rule_bs::setTabShown(window->tabBs, true);
+        setTabShown(window->tabProgram, true);
+        setTabShown(window->tabBs, true);
         basic->setRadioGroup1Index(1);
         QVERIFY(basic->GroupBox3->isHidden());
 
         // Hiding the current tab moves the page control, but nobody chose a page.
-        Tf_rule_bs::setTabShown(tabs->widget(0), false);
+        setTabShown(tabs->widget(0), false);
         QCOMPARE(basic->radioGroup1Index(), 1);
 
         tabs->setCurrentIndex(2);

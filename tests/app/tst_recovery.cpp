@@ -1,15 +1,15 @@
 // After a failure inside a handler: the panel has a way out, a half-done
 // fetch leaves nothing of another unit to edit, and a stored row is not
 // stored again because its reload failed.
-#include "app/colorbutton.h"
 #include "app/mainwindow.h"
-#include "app/stringgrid.h"
-#include "login/editpanel.h"
 #include "programs/programbasicpage.h"
 #include "rules/subjectgrouppage.h"
 #include "rules/subjectselpage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QLineEdit>

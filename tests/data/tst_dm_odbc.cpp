@@ -36,6 +36,9 @@ private slots:
         QTest::newRow("password that tries to add an attribute")
             << QStringLiteral("DSN=kegui") << QStringLiteral("a") << QStringLiteral("x};DSN={other")
             << QStringLiteral("DSN=kegui;UID={a};PWD={x}};DSN={other};");
+        QTest::newRow("no login: the site's own credential")
+            << QStringLiteral("DSN=kegui;UID=srv;") << QString() << QString()
+            << QStringLiteral("DSN=kegui;UID=srv;");
     }
     void credentialsAreBraced() {
         QFETCH(QString, site);

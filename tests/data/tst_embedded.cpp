@@ -10,6 +10,8 @@
 #include "support/harness.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -247,7 +249,9 @@ private slots:
                               << QStringLiteral("kegui::OdbcBackend");
         QTest::newRow("odbc without connection")
             << QStringLiteral("odbc") << QString() << QString() << QString();
-        QTest::newRow("unknown") << QStringLiteral("remote") << QString() << QString() << QString();
+        QTest::newRow("remote") << QStringLiteral("remote") << QString() << QString()
+                                << QStringLiteral("kegui::RemoteBackend");
+        QTest::newRow("unknown") << QStringLiteral("ftp") << QString() << QString() << QString();
     }
     void siteSettingsChooseTheBackend() {
         QFETCH(QString, backend);
@@ -275,10 +279,19 @@ private slots:
                  SiteSettings::defaultDatabaseDir());
     }
 
-    void folderWithoutDatabaseRefusesLogin() {
-        TDM dm(std::make_unique<EmbeddedBackend>(m_root.filePath(QStringLiteral("none"))));
-        QVERIFY(!dm.LoginToServer(QStringLiteral("meiling"), m_password));
+    // No refused login: the cause is told, and nothing is made.
+    void folderWithoutDatabaseCannotBeOpened() {
+        const QString dir = m_root.filePath(QStringLiteral("none"));
+        TDM dm(std::make_unique<EmbeddedBackend>(dir));
+        try {
+            dm.LoginToServer(QStringLiteral("meiling"), m_password);
+            QFAIL("a login into a missing database");
+        } catch (const DbError& error) {
+            QVERIFY2(error.message().startsWith(QStringLiteral("資料庫無法開啟：")),
+                     qPrintable(error.message()));
+        }
         QVERIFY(!dm.isConnected());
+        QVERIFY(!QFileInfo::exists(dir));
     }
 
     void folderWithDatabaseIsRefused() {
@@ -294,6 +307,38 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, createDemo(dir, QStringLiteral("it's")));
         QVERIFY(!embedded::hasDatabase(dir));
         QVERIFY(QDir(dir).entryList(QDir::Files).isEmpty());
+    }
+
+    // A database is made only in a new or empty folder: a file already there
+    // is named, and neither adopted, written into nor removed.
+    void creationTakesOnlyAnEmptyFolder_data() {
+        QTest::addColumn<QString>("present");
+        QTest::addColumn<QString>("password"); // "it's" makes a creation fail late
+        QTest::newRow("a main.db of its own") << "main.db" << m_password;
+        QTest::newRow("a main.db of its own, creation failing") << "main.db"
+                                                                << "it's";
+        QTest::newRow("a note") << "notes.txt" << m_password;
+    }
+    void creationTakesOnlyAnEmptyFolder() {
+        QFETCH(QString, present);
+        QFETCH(QString, password);
+        const QDir folder(m_root.filePath(QStringLiteral("taken-%1").arg(QTest::currentDataTag())));
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        QFile file(folder.filePath(present));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept as it was");
+        file.close();
+
+        try {
+            createDemo(folder.path(), password);
+            QFAIL("a database was made beside another file");
+        } catch (const DbError& error) {
+            QVERIFY2(error.message().contains(present), qPrintable(error.message()));
+        }
+        QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{present});
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("kept as it was"));
     }
 
     void passwordCanBeChanged() {

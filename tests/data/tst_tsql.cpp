@@ -201,10 +201,17 @@ private slots:
                               "left(class_id, 2) from tavo_dbase..rule_college_use) as a where "
                               "a.d = 'ab'")
             << QStringList();
-        QTest::newRow("right join")
+        // A right join keeps every class; where a class's rows need a program
+        // of the union, the join is an inner one.
+        QTest::newRow("right join whose other side the where clause needs")
             << u"select a.program_id from" + u +
                    u"right join tavo_dbase..sub_class s on s.class_id = a.dep_id where "
-                   u"a.rule_year = 105"
+                   u"a.rule_year = 105 order by a.program_id"
+            << arms(QStringLiteral("rule_year = 105"), QStringLiteral("rule_year = 105"));
+        QTest::newRow("right join that keeps classes without a program")
+            << u"select s.class_id, a.program_id from" + u +
+                   u"right join tavo_dbase..sub_class s on s.class_id = a.dep_id and "
+                   u"a.rule_year = 105 where s.class_id = 'ab12' order by a.program_id"
             << QStringList();
         QTest::newRow("except")
             << QStringLiteral("select a.program_id from (select rule_year, program_id from "
@@ -463,6 +470,64 @@ private slots:
         run(QStringLiteral("insert tavo_dbase..rule_prt_tmp (dep_id,depyr_code,prt_memo) "
                            "values('E1','E1B','x')"));
         QCOMPARE(count(QStringLiteral("tavo_dbase..rule_prt_tmp where dep_id='E1'")), 1);
+    }
+
+    // Batches that differ only in the literals they compare with columns share
+    // one translation: each still gets its own rows, and a literal that does
+    // not convert the way the first one did is an error as it would be alone.
+    void batchesOfOneShape_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected"); // "!" for an error
+        const QString byKey = QStringLiteral(
+            "select program_name from tavo_dbase..rule_program_basic where program_id = '%1'");
+        const QString byUnit = QStringLiteral("select program_name from "
+                                              "tavo_dbase..rule_program_basic where dep_id = "
+                                              "'%1' order by program_id");
+        QTest::newRow("a key") << byKey.arg(QStringLiteral("1050000001")) << "beta";
+        QTest::newRow("another key") << byKey.arg(QStringLiteral("1050000011")) << "Alpha";
+        QTest::newRow("blanks around the key")
+            << byKey.arg(QStringLiteral(" 1040000001 ")) << "gamma";
+        QTest::newRow("a key that is no number") << byKey.arg(QStringLiteral("105x")) << "!";
+        QTest::newRow("a decimal key") << byKey.arg(QStringLiteral("1050000001.0")) << "!";
+        QTest::newRow("the first key again") << byKey.arg(QStringLiteral("1050000001")) << "beta";
+        QTest::newRow("a unit") << byUnit.arg(QStringLiteral("ab12")) << "beta;Alpha";
+        QTest::newRow("another unit") << byUnit.arg(QStringLiteral("CD34")) << "gamma";
+        QTest::newRow("a unit with a quote") << byUnit.arg(QStringLiteral("a''b")) << "";
+    }
+    void batchesOfOneShape() {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        if (expected == u"!")
+            QVERIFY_THROWS_EXCEPTION(DbError, run(sql));
+        else
+            QCOMPARE(rows(sql), expected);
+    }
+
+    // A batch that fails on SQLite names its own statement, not that of the
+    // batch whose translation it shares.
+    void failureNamesTheBatchThatRan() {
+        const QString update = QStringLiteral(
+            "update tavo_dbase..sub_class set class_id = 'CD34' where class_id = '%1'");
+        run(update.arg(QStringLiteral("zz")));
+        QString message;
+        try {
+            run(update.arg(QStringLiteral("ab12")));
+        } catch (const DbError& error) {
+            message = error.message();
+        }
+        QVERIFY2(message.contains(QLatin1String("UNIQUE")), qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String("'ab12'")), qPrintable(message));
+    }
+
+    // SQLite names a computed column without alias by its text: the literals
+    // there stay in it.
+    void unnamedColumnKeepsItsLiteral() {
+        const QString sql = QStringLiteral("select case when class_id = '%1' then 1 else 0 end "
+                                           "from tavo_dbase..sub_class where class_id = 'ab12'");
+        QVERIFY(run(sql.arg(QStringLiteral("ab12"))).columns.value(0).contains(u"'ab12'"));
+        const ResultSet other = run(sql.arg(QStringLiteral("CD34")));
+        QVERIFY(other.columns.value(0).contains(u"'CD34'"));
+        QCOMPARE(flat(other), QStringLiteral("0"));
     }
 
     // Without a transaction of its own every statement is its own unit: what

@@ -1,9 +1,10 @@
 // The connection settings of the login page: the connection tried at once for
 // each kind of data source (a real database folder, the SQLite ODBC driver, a
-// TLS server on 127.0.0.1 with a throw-away certificate), folders and files
+// kegui-server on 127.0.0.1 with a throw-away certificate), folders and files
 // chosen through the Prompt, the settings file written without a password, the
 // next login on the new connection, and the command line's options winning.
 #include "data/embeddedbackend.h"
+#include "data/remotebackend.h"
 #include "data/sitesettings.h"
 #include "login/connectiondialog.h"
 #include "login/loginpage.h"
@@ -13,14 +14,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSpinBox>
-#include <QSslKey>
-#include <QSslServer>
 #include <QTemporaryDir>
 #include <array>
 
@@ -51,10 +49,9 @@ QString demoPassword(const QString& accountsText, const QString& account) {
 class ConnectionDialogTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_config; // where the settings file lives during the test
-    QTemporaryDir m_files;  // folders and files the cases point at
-    QString m_certificate;
-    std::unique_ptr<QSslServer> m_server;
+    QTemporaryDir m_config;                  // where the settings file lives during the test
+    QTemporaryDir m_files;                   // folders and files the cases point at
+    std::unique_ptr<ServerProcess> m_server; // over the running case's database
 
     ConnectionDialog* openDialog(AppFixture& app) {
         click(app.window().loginPage->btn_connection);
@@ -64,13 +61,20 @@ class ConnectionDialogTest : public QObject {
         return dialog;
     }
 
+    // A kegui-server over the fixture's database, for the case running.
+    void startServer(AppFixture& app) {
+        m_server = std::make_unique<ServerProcess>(app.databaseDir());
+        QVERIFY2(m_server->isListening(), qPrintable(m_server->log()));
+    }
+
     // Placeholders of the case tables: @demo (the fixture's database), @files,
-    // @port (the TLS server's), @certificate.
+    // @port (the server's), @certificate (the CA file that trusts it).
     QString expand(QString text, AppFixture& app) const {
         text.replace(QStringLiteral("@demo"), app.databaseDir());
         text.replace(QStringLiteral("@files"), m_files.path());
-        text.replace(QStringLiteral("@port"), QString::number(m_server->serverPort()));
-        text.replace(QStringLiteral("@certificate"), m_certificate);
+        if (m_server)
+            text.replace(QStringLiteral("@port"), QString::number(m_server->port()));
+        text.replace(QStringLiteral("@certificate"), sharedCertificate().cert());
         return text;
     }
 
@@ -96,27 +100,6 @@ private slots:
         QVERIFY(m_config.isValid() && m_files.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
 
-        // A throw-away certificate for 127.0.0.1 that is its own authority.
-        m_certificate = m_files.filePath(QStringLiteral("server.pem"));
-        const QString key = m_files.filePath(QStringLiteral("server.key"));
-        QCOMPARE(QProcess::execute(
-                     QStringLiteral("openssl"),
-                     {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                      QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
-                      QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                      QStringLiteral("-addext"),
-                      QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost"),
-                      QStringLiteral("-keyout"), key, QStringLiteral("-out"), m_certificate}),
-                 0);
-        QFile keyFile(key);
-        QVERIFY(keyFile.open(QIODevice::ReadOnly));
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setLocalCertificateChain(QSslCertificate::fromPath(m_certificate));
-        tls.setPrivateKey(QSslKey(&keyFile, QSsl::Rsa));
-        m_server = std::make_unique<QSslServer>();
-        m_server->setSslConfiguration(tls);
-        QVERIFY(m_server->listen(QHostAddress::LocalHost, 0));
-
         // Not a database: a data file that SQLite cannot read.
         QDir().mkpath(m_files.filePath(QStringLiteral("broken")));
         QFile broken(m_files.filePath(QStringLiteral("broken/tavo_dbase.db")));
@@ -127,6 +110,7 @@ private slots:
     }
 
     void init() {
+        m_server.reset();
         QSettings file = settingsFile();
         file.clear();
         file.sync();
@@ -194,6 +178,8 @@ private slots:
         QFETCH(QString, authority);
         QFETCH(QString, outcome);
         AppFixture app;
+        if (where.contains(QLatin1String("@port")))
+            startServer(app);
         ConnectionDialog* dialog = openDialog(app);
         fill(*dialog, kind, where, authority, app);
         click(dialog->btn_test);
@@ -216,9 +202,9 @@ private slots:
         QCOMPARE(dialog->e_database_dir->text(), m_files.filePath(QStringLiteral("chosen")));
 
         dialog->rad_server->setChecked(true);
-        app.prompt().answerFileName(m_certificate);
+        app.prompt().answerFileName(sharedCertificate().cert());
         click(dialog->btn_server_ca);
-        QCOMPARE(dialog->e_server_ca->text(), m_certificate);
+        QCOMPARE(dialog->e_server_ca->text(), sharedCertificate().cert());
         const QList<ScriptedPrompt::Kind> kinds = {ScriptedPrompt::Kind::Directory,
                                                    ScriptedPrompt::Kind::Directory,
                                                    ScriptedPrompt::Kind::OpenFile};
@@ -256,6 +242,42 @@ private slots:
         QVERIFY(!app.login(QStringLiteral("meiling")));
         QVERIFY(app.login(QStringLiteral("meiling"),
                           demoPassword(accounts, QStringLiteral("meiling"))));
+    }
+
+    // A server that wants a newer client says so before anyone logs in.
+    void serverRefusingTheClientIsTold() {
+        AppFixture app;
+        app.sql(QStringLiteral("UPDATE TAVO_DBASE..SUBJSELE_CONFIG SET ITEM_VALUE = '9.9.9.9' "
+                               "WHERE ITEM_NAME = '一般學程課規程式版本'"));
+        startServer(app);
+        ConnectionDialog* dialog = openDialog(app);
+        fill(*dialog, QStringLiteral("server"), QStringLiteral("127.0.0.1:@port"),
+             QStringLiteral("@certificate"), app);
+        click(dialog->btn_test);
+        QCOMPARE(dialog->lab_test->text(),
+                 expand(QStringLiteral("伺服器 127.0.0.1:@port 拒絕連線：版本更新為『9.9.9.9』，"
+                                       "請重新下載新版本!!"),
+                        app));
+    }
+
+    // The server chosen: the file names it, and the next login goes through it.
+    void savesAndLogsInThroughTheServer() {
+        AppFixture app;
+        startServer(app);
+        ConnectionDialog* dialog = openDialog(app);
+        fill(*dialog, QStringLiteral("server"), QStringLiteral("127.0.0.1:@port"),
+             QStringLiteral("@certificate"), app);
+        click(dialog->btn_sure);
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(app.prompt().shown().isEmpty());
+
+        QSettings file = settingsFile();
+        QCOMPARE(file.value(QStringLiteral("backend")).toString(), QStringLiteral("remote"));
+        QCOMPARE(file.value(QStringLiteral("server_port")).toInt(), int(m_server->port()));
+        QCOMPARE(file.value(QStringLiteral("server_ca")).toString(), sharedCertificate().cert());
+        QVERIFY(qobject_cast<RemoteBackend*>(&app.dm().backend()));
+        QVERIFY(app.loginAsAdmin());
+        QVERIFY(m_server->log().contains(QStringLiteral("login")));
     }
 
     // A password in the ODBC connection string would be stored in the clear:

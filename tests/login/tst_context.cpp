@@ -1,7 +1,6 @@
 // The planning-context tree, the unit click and the data fetch with the
 // permission rules, against the demo database (plan year 115, control ON).
 #include "app/mainwindow.h"
-#include "app/prompt.h"
 #include "data/dm.h"
 #include "login/contextpanel.h"
 #include "login/loginpage.h"
@@ -13,6 +12,8 @@
 #include "rules/prereqpage.h"
 #include "rules/rulebasicpage.h"
 #include "support/fixture.h"
+#include "widgets/page.h"
+#include "widgets/prompt.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -273,8 +274,8 @@ private slots:
         QVERIFY(!window.desg_bs_page->isHidden());
         for (QWidget* page :
              {window.tabProgram, window.tabBs, static_cast<QWidget*>(window.reportPage)})
-            QVERIFY(Tf_rule_bs::isTabShown(page));
-        QVERIFY(!Tf_rule_bs::isTabShown(window.prereqPage));
+            QVERIFY(isTabShown(page));
+        QVERIFY(!isTabShown(window.prereqPage));
 
         // The chain, the program types and the program N-choose-M group, in
         // this order and in the form SQL Server gets them.
@@ -432,8 +433,8 @@ private slots:
         QCOMPARE(app.session().cur_unit_kind, kind);
         QCOMPARE(items(window.programBasicPage->e_program_type_id), types);
         const bool college = kind == QStringLiteral("院");
-        QCOMPARE(Tf_rule_bs::isTabShown(window.programDepPage), college);
-        QCOMPARE(Tf_rule_bs::isTabShown(window.programSelPage), !college);
+        QCOMPARE(isTabShown(window.programDepPage), college);
+        QCOMPARE(isTabShown(window.programSelPage), !college);
     }
 
     void programChoiceText() {
@@ -528,9 +529,9 @@ private slots:
         app.dm().clearStatementLog();
         clickNode(app, nodeOf(app, QStringLiteral("MAT_") + year + QStringLiteral("B0001")));
 
-        QCOMPARE(Tf_rule_bs::isTabShown(window.tabProgram), full);
-        QCOMPARE(Tf_rule_bs::isTabShown(window.tabBs), full);
-        QVERIFY(Tf_rule_bs::isTabShown(window.reportPage));
+        QCOMPARE(isTabShown(window.tabProgram), full);
+        QCOMPARE(isTabShown(window.tabBs), full);
+        QVERIFY(isTabShown(window.reportPage));
         QCOMPARE(app.prompt().texts(),
                  yearMessage
                      ? QStringList{QStringLiteral("目前規劃年為105年，您取出的資料為") + year +
@@ -605,16 +606,16 @@ private slots:
         QTreeWidgetItem* unit = nodeOf(app, QStringLiteral("MAT_105B0001"));
         clickNode(app, unit);
         Tf_rule_bs& window = app.window();
-        Tf_rule_bs::setTabShown(window.prereqPage, true);
+        setTabShown(window.prereqPage, true);
         ContextPanel& panel = *window.contextPanel;
         panel.login_dep->showPopup();
         panel.login_dep->hidePopup();
         for (QWidget* page :
              {window.tabProgram, window.tabBs, static_cast<QWidget*>(window.reportPage),
               static_cast<QWidget*>(window.prereqPage)})
-            QVERIFY(!Tf_rule_bs::isTabShown(page));
+            QVERIFY(!isTabShown(page));
         clickNode(app, unit);
-        QVERIFY(Tf_rule_bs::isTabShown(window.tabProgram));
+        QVERIFY(isTabShown(window.tabProgram));
     }
 };
 

@@ -2,12 +2,18 @@
 // refusal with its text, the year list, the version check and the roles walk.
 #include "app/mainwindow.h"
 #include "data/dm.h"
+#include "data/embeddedsqlite.h"
 #include "login/captcha.h"
 #include "login/contextpanel.h"
 #include "login/loginpage.h"
 #include "support/fixture.h"
+#include "widgets/colorbutton.h"
+#include "widgets/page.h"
 
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -101,7 +107,7 @@ private slots:
 
         Tf_rule_bs& window = app.window();
         QCOMPARE(window.windowTitle(), QStringLiteral("[正式版]雲杉台_asta"));
-        QVERIFY(!Tf_rule_bs::isTabShown(window.loginPage));
+        QVERIFY(!isTabShown(window.loginPage));
         QVERIFY(window.p_get->isVisible());
         QVERIFY(window.contextPanel->isVisible());
 
@@ -201,7 +207,7 @@ private slots:
 
         QCOMPARE(app.prompt().texts(), QStringList{message});
         QCOMPARE(app.dm().statementLog().size(), statements);
-        QVERIFY(Tf_rule_bs::isTabShown(&page));
+        QVERIFY(isTabShown(&page));
         QVERIFY(app.window().contextPanel->isHidden());
         if (code != QLatin1String("ok")) {
             QCOMPARE(app.window().focusWidget(), page.edVerifyCode);
@@ -359,6 +365,98 @@ private slots:
         click(app.window().contextPanel->btn_supper);
         QCOMPARE(app.prompt().texts(), QStringList{QStringLiteral("無助理權限資料!!請洽課務組!!")});
         QCOMPARE(app.window().contextPanel->tree->topLevelItemCount(), 0);
+    }
+
+    // After a logout or a refused login neither the password nor the picture
+    // code is left: the next person typing only the picture code does not
+    // come in as the one before.
+    void noSecretIsLeftForTheNextPerson_data() {
+        QTest::addColumn<QString>("password"); // empty: log in, then log out
+        QTest::addColumn<bool>("rightCode");
+        const QString admin = AppFixture::accountWithRole(QStringLiteral("課務組")).account;
+        QTest::newRow("logout") << QString() << true;
+        QTest::newRow("wrong password") << QStringLiteral("Not-The-Password-1") << true;
+        QTest::newRow("wrong picture code") << AppFixture::password << false;
+        QTest::newRow("has left") << AppFixture::password << true;
+    }
+    void noSecretIsLeftForTheNextPerson() {
+        QFETCH(QString, password);
+        QFETCH(bool, rightCode);
+        AppFixture app;
+        LoginPage& page = *app.window().loginPage;
+        if (password.isEmpty()) {
+            QVERIFY(app.loginAsAdmin());
+            click(app.window().ColorButton13);
+        } else {
+            page.e_account->setText(
+                QTest::currentDataTag() == QByteArray("has left")
+                    ? AppFixture::leftAccount().account
+                    : AppFixture::accountWithRole(QStringLiteral("課務組")).account);
+            page.e_pwd->setText(password);
+            page.edVerifyCode->setText(rightCode ? page.Captchar->code() : QStringLiteral("zzzz"));
+            click(page.ColorButton9);
+        }
+        QVERIFY(page.e_pwd->text().isEmpty());
+        QVERIFY(page.edVerifyCode->text().isEmpty());
+
+        app.prompt().clear();
+        page.edVerifyCode->setText(page.Captchar->code());
+        click(page.ColorButton9);
+        QCOMPARE(app.prompt().texts(), QStringList{QStringLiteral("請填寫『密碼』")});
+    }
+
+    // A database file that cannot be opened is named with SQLite's reason,
+    // not taken for a refused login; nothing in the folder is made or changed.
+    void databaseThatCannotBeOpened_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("damaged data file") << "tavo_dbase.db"
+                                           << "garbage"
+                                           << "file is not a database";
+        QTest::newRow("damaged login accounts") << "logins.db"
+                                                << "garbage"
+                                                << "file is not a database";
+        QTest::newRow("missing main file") << "main.db"
+                                           << "missing"
+                                           << "unable to open database file";
+        QTest::newRow("wrong version") << "academic.db"
+                                       << "version"
+                                       << "schema version 7, not 1";
+    }
+    void databaseThatCannotBeOpened() {
+        QFETCH(QString, file);
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
+        AppFixture app;
+        const QDir folder(app.databaseDir());
+        const QString path = folder.filePath(file);
+        if (damage == QLatin1String("garbage")) {
+            QFile damaged(path);
+            QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            damaged.write(QByteArray(4096, 'x'));
+        } else if (damage == QLatin1String("missing")) {
+            QVERIFY(QFile::remove(path));
+        } else {
+            embedded::exec(embedded::openSqliteFile(path, false).get(), "PRAGMA user_version = 7");
+        }
+        const auto listing = [&folder] {
+            QStringList files;
+            for (const QFileInfo& info :
+                 folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+                files << info.fileName() + QLatin1Char('|') + QString::number(info.size()) +
+                             QLatin1Char('|') +
+                             QString::number(info.lastModified().toMSecsSinceEpoch());
+            return files;
+        };
+        const QStringList before = listing();
+
+        QVERIFY(!app.loginAsAdmin());
+        QCOMPARE(app.prompt().errors(),
+                 QStringList{QStringLiteral("資料庫無法開啟：") + path + QStringLiteral("（") +
+                             reason + QStringLiteral("）")});
+        QVERIFY(!app.prompt().texts().contains(QStringLiteral("帳號、密碼錯誤或網路斷線!!")));
+        QCOMPARE(listing(), before);
     }
 
     void cancelClosesTheWindow() {

@@ -77,7 +77,8 @@ expected_files() {
         ;;
     kegui-server)
         echo ./usr/bin/kegui-server ./usr/share/man/man1/kegui-server.1.gz \
-            ./usr/share/doc/kegui-server/copyright
+            ./usr/share/doc/kegui-server/copyright ./lib/systemd/system/kegui-server.service \
+            ./usr/share/doc/kegui-server/examples/kegui-server.conf.example
         ;;
     kegui-report)
         echo ./usr/bin/kegui-report ./usr/share/man/man1/kegui-report.1.gz
@@ -103,10 +104,14 @@ for deb in "${debs[@]}"; do
     fi
 done
 if [ -n "$server" ]; then
-    server_contents=$(dpkg-deb --contents "$server")
-    grep -q 'lib/systemd/system/.*\.service$' <<<"$server_contents" ||
-        fail "kegui-server has no systemd unit"
     dpkg-deb -f "$server" Depends | grep -q adduser || fail "kegui-server does not depend on adduser"
+    dpkg-deb -x "$server" "$work/server"
+    unit="$work/server/lib/systemd/system/kegui-server.service"
+    # The packaged unit is the repository's with the packaged binary's path.
+    diff <(sed 's|^ExecStart=/usr/local/bin/|ExecStart=/usr/bin/|' "$source/packaging/kegui-server.service" |
+        grep -v '^#') <(grep -v '^#' "$unit") || fail "the packaged unit differs from packaging/kegui-server.service"
+    start=$(sed -n 's/^ExecStart=\([^ ]*\).*/\1/p' "$unit")
+    [ -x "$work/server$start" ] || fail "the unit starts $start, which the package does not hold"
 fi
 timed "dpkg-deb --info/--contents"
 
@@ -227,12 +232,23 @@ if [ -n "$server" ]; then
     grep -q -- '--database' "$work/server-help.log" || fail "kegui-server --help names no --database"
     echo "kegui-server --help: ok"
     if $fresh_root; then
-        user=$(sed -n 's/^User=[ ]*//p' "$root"/lib/systemd/system/*.service | head -1)
-        in_root getent passwd "${user:-kegui-server}" >/dev/null ||
-            fail "the system user ${user:-kegui-server} was not made"
+        # The unit's user (its own name unless it names one), its group and
+        # its state folder, made by the package for the dynamic user to take.
+        unit="$root/lib/systemd/system/kegui-server.service"
+        user=$(sed -n 's/^User=[ ]*//p' "$unit")
+        user=${user:-kegui-server}
+        group=$(sed -n 's/^Group=[ ]*//p' "$unit")
+        group=${group:-$user}
+        state=/var/lib/$(sed -n 's/^StateDirectory=[ ]*\([^ ]*\).*/\1/p' "$unit")
+        in_root getent passwd "$user" >/dev/null || fail "the system user $user was not made"
+        [ "$(in_root id -gn "$user" 2>/dev/null)" = "$group" ] ||
+            fail "the system user $user is not in the group $group"
+        [ "$(in_root stat -c %U:%G "$state" 2>/dev/null)" = "$user:$group" ] ||
+            fail "$state does not belong to $user:$group"
         if find "$root/etc/systemd/system" -name 'kegui*' 2>/dev/null | grep -q .; then
             fail "kegui-server was enabled without the administrator"
         fi
+        echo "kegui-server's user $user:$group and $state: ok, not enabled"
     fi
 fi
 if [ -n "$report" ]; then

@@ -1,12 +1,12 @@
 // The lineage sheet: the unit's programs of every traced year with the program
 // each continues, the pick of a row and the correction of its link, driven
 // through the real widgets on a copy of the demo data.
-#include "app/colorbutton.h"
 #include "app/mainwindow.h"
-#include "app/stringgrid.h"
 #include "programs/lineagepage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
+#include "widgets/colorbutton.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QLineEdit>

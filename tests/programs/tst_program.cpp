@@ -1,14 +1,15 @@
 // The program sheet: list, panel checks, add/update/delete statements and the
 // ordering strip, driven through the real widgets on a copy of the demo data.
-#include "app/colorbutton.h"
-#include "app/stringgrid.h"
-#include "login/editpanel.h"
 #include "programs/programbasicpage.h"
 #include "reports/reportpage.h"
 #include "rules/subjectdetailpage.h"
 #include "rules/subjectselpage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/page.h"
+#include "widgets/stringgrid.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -126,13 +127,7 @@ public:
     }
 
     // The statements sent since the log was last cleared that start with `head`.
-    QStringList sent(const QString& head) {
-        QStringList found;
-        for (const QString& text : fx.dm().statementLog())
-            if (folded(text).startsWith(head))
-                found << folded(text);
-        return found;
-    }
+    QStringList sent(const QString& head) { return sentStartingWith(fx.dm(), head); }
 
     AppFixture& fixture() { return fx; }
 };
@@ -215,8 +210,8 @@ private slots:
         Sheet sheet(department);
         sheet.choose();
         Tf_rule_bs& window = sheet.fixture().window();
-        Tf_rule_bs::turnTo(window.tabProgram);
-        Tf_rule_bs::turnTo(sheet.page);
+        turnTo(window.tabProgram);
+        turnTo(sheet.page);
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QVERIFY(sheet.page->isVisible());

@@ -2,13 +2,13 @@
 // panel, the choosers, add with the copy of the program's subjects, update,
 // delete, and the subjects copied to one class in grp_college, driven through
 // the real widgets on a copy of the demo data.
-#include "app/colorbutton.h"
-#include "app/stringgrid.h"
 #include "login/contextpanel.h"
-#include "login/editpanel.h"
 #include "programs/programdeppage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -101,11 +101,7 @@ public:
 
     // The statements sent since the log was cleared that start with `head`.
     QStringList sent(const QString& head) {
-        QStringList found;
-        for (const QString& text : fx.dm().statementLog())
-            if (folded(text).startsWith(head, Qt::CaseInsensitive))
-                found << folded(text);
-        return found;
+        return sentStartingWith(fx.dm(), head, Qt::CaseInsensitive);
     }
 
     QStringList column(int column) const { return gridColumn(page->adg_college, column); }

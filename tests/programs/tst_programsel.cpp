@@ -1,12 +1,13 @@
 // The program N-choose-M sheet: its load, adding and removing members, the
 // checks of N and M and the statements of a save, driven through the real
 // widgets on a copy of the demo data.
-#include "app/colorbutton.h"
-#include "app/stringgrid.h"
 #include "programs/programbasicpage.h"
 #include "programs/programselpage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
+#include "widgets/colorbutton.h"
+#include "widgets/page.h"
+#include "widgets/stringgrid.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -155,7 +156,7 @@ private slots:
         // Turning to the sheet loads it again.
         sheet.fx.sql(QStringLiteral("delete tavo_dbase..rule_program_seldet where program_id=") +
                      c);
-        Tf_rule_bs::turnTo(sheet.fx.window().programBasicPage);
+        turnTo(sheet.fx.window().programBasicPage);
         sheet.fx.window().Page_prg->setCurrentWidget(sheet.page);
         QCOMPARE(itemTexts(page.List_sele_nm), QStringList({a + QStringLiteral(":甲")}));
         QCOMPARE(sheet.sent().last(),

@@ -1,13 +1,14 @@
 // The rule browser on the subject-detail sheet (department, class and program
 // lists, the subject query, a double-clicked subject handed to the subject
 // panel's add) and the list of same-name subjects on the overlap sheet.
-#include "app/colorbutton.h"
-#include "app/stringgrid.h"
-#include "login/editpanel.h"
 #include "rules/overlappage.h"
 #include "rules/subjectdetailpage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/page.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -105,13 +106,7 @@ public:
         return -1;
     }
 
-    QStringList sent(const QString& head) {
-        QStringList found;
-        for (const QString& text : fx.dm().statementLog())
-            if (folded(text).startsWith(head))
-                found << folded(text);
-        return found;
-    }
+    QStringList sent(const QString& head) { return sentStartingWith(fx.dm(), head); }
 
     // A program of `depyr` (a class of `dep`), made for the test, holding
     // `sysno` when given.
@@ -665,7 +660,7 @@ private slots:
         QVERIFY(b.fx.prompt().texts().isEmpty());
         QTabWidget* tabs = b.fx.window().desg_bs_page;
         QCOMPARE(tabs->currentWidget(), b.page);
-        QVERIFY(Tf_rule_bs::isTabShown(b.page));
+        QVERIFY(isTabShown(b.page));
         QVERIFY(!b.fx.dm().statementLog().isEmpty());
         QCOMPARE(
             folded(b.fx.dm().statementLog().first()),
@@ -719,7 +714,7 @@ private slots:
 
         click(b.page->ColorButton22);
         QCOMPARE(tabs->currentWidget(), b.detail);
-        QVERIFY(!Tf_rule_bs::isTabShown(b.page));
+        QVERIFY(!isTabShown(b.page));
     }
 
     // A credit stored as 0 shows an empty cell; no match leaves the header

@@ -2,13 +2,14 @@
 // prerequisite and background lists, removing stored entries with the Delete
 // key, storing with 確定 and leaving with 離開, and the copy when a subject is
 // added, on a copy of the demo data.
-#include "app/colorbutton.h"
-#include "app/stringgrid.h"
 #include "data/session.h"
 #include "rules/prereqpage.h"
 #include "rules/subjectdetailpage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
+#include "widgets/colorbutton.h"
+#include "widgets/page.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -103,7 +104,7 @@ private slots:
     void openingListsTheUnitsSubjects() {
         Sheet sheet;
         PrereqPage& page = *sheet.page;
-        QVERIFY(Tf_rule_bs::isTabShown(&page));
+        QVERIFY(isTabShown(&page));
         QCOMPARE(sheet.fx.window().desg_bs_page->currentWidget(), &page);
         QCOMPARE(page.e_programid->text(), pureMath);
         QCOMPARE(page.e_subjsysno->text(), realAnalysis);
@@ -168,7 +169,7 @@ private slots:
         for (const QString& entry : candidates)
             QVERIFY2(entry.contains(filter), qPrintable(entry));
         // The sheet stays open either way.
-        QVERIFY(Tf_rule_bs::isTabShown(&page));
+        QVERIFY(isTabShown(&page));
     }
 
     void sortingRefusesRepeats_data() {
@@ -243,7 +244,7 @@ private slots:
         QCOMPARE(sheet.subjects->e_pre_name->text(),
                  QStringLiteral("*高等微積分(二)/*") + calculusName + QStringLiteral("/#拓樸學/#") +
                      algebraName + QStringLiteral("/"));
-        QVERIFY(!Tf_rule_bs::isTabShown(&page));
+        QVERIFY(!isTabShown(&page));
         QCOMPARE(sheet.fx.window().desg_bs_page->currentWidget(), sheet.subjects);
         QVERIFY(sheet.subjects->btn_pre_subj->isHidden());
         QCOMPARE(sheet.subjects->adg_bs_det->cell(9, 1),
@@ -274,7 +275,7 @@ private slots:
         click(sheet.page->ColorButton1);
         QCOMPARE(sheet.fx.prompt().texts(), QStringList({"請先點選科目!!"}));
         QVERIFY(sheet.fx.dm().statementLog().isEmpty());
-        QVERIFY(Tf_rule_bs::isTabShown(sheet.page));
+        QVERIFY(isTabShown(sheet.page));
     }
 
     void deleteKey_data() {
@@ -310,7 +311,7 @@ private slots:
                  QStringList({folded(QStringLiteral("delete tavo_dbase..rule_subject_previous ") +
                                      sheet.where(type, preSysno))}));
         click(sheet.page->ColorButton2);
-        QVERIFY(!Tf_rule_bs::isTabShown(sheet.page));
+        QVERIFY(!isTabShown(sheet.page));
         QCOMPARE(sheet.stored(), QStringList({background ? "*:1150000017" : "#:1150000025"}));
     }
 

@@ -75,13 +75,7 @@ public:
     }
 
     // The statements sent by the last save that start with `head`.
-    QStringList sent(const QString& head) {
-        QStringList found;
-        for (const QString& text : fx.dm().statementLog())
-            if (folded(text).startsWith(head))
-                found << folded(text);
-        return found;
-    }
+    QStringList sent(const QString& head) { return sentStartingWith(fx.dm(), head); }
 
     int rows() {
         return fx

@@ -1,15 +1,15 @@
 // The subject-detail sheet: the program chooser, the grid of a program's
 // subjects with its describers, a clicked row in the panel and the
 // permission flags, on a copy of the demo data.
-#include "app/colorbutton.h"
-#include "app/entrytext.h"
-#include "app/stringgrid.h"
-#include "login/editpanel.h"
 #include "reports/reportpage.h"
 #include "rules/subjectdetailpage.h"
 #include "rules/subjectselpage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/entrytext.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,13 +1,13 @@
 // Adding a subject to a program: the checks, a new serial number in one
 // batch, joining an existing subject, the copy to a foundation program's
 // classes and the add-subject dialog, driven through its own widgets.
-#include "app/colorbutton.h"
-#include "app/stringgrid.h"
-#include "login/editpanel.h"
 #include "rules/addsubjectdialog.h"
 #include "rules/subjectdetailpage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -85,13 +85,7 @@ public:
         click(page->det_btn_sure);
     }
 
-    QStringList sent(const QString& head) {
-        QStringList found;
-        for (const QString& text : fx.dm().statementLog())
-            if (folded(text).startsWith(head))
-                found << folded(text);
-        return found;
-    }
+    QStringList sent(const QString& head) { return sentStartingWith(fx.dm(), head); }
 
     int count(const QString& where) {
         return fx.scalar(QStringLiteral("select count(*) from tavo_dbase..") + where).toInt();

@@ -1,12 +1,12 @@
 // Removing a subject from a program (with the subject itself at its last use
 // in the owning unit), the refusals while other data names it, and moving
 // and saving the order of a program's subjects.
-#include "app/colorbutton.h"
-#include "app/stringgrid.h"
-#include "login/editpanel.h"
 #include "rules/subjectdetailpage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -35,31 +35,14 @@ public:
         fx.prompt().clear();
     }
 
-    // Picks the program, then clicks the row of the subject.
     void show(const QString& programId, const QString& name) {
-        choose(programId);
-        const int row = int(names().indexOf(name)) + 1;
-        QVERIFY2(row > 0, qPrintable(name));
-        act([this, row] { emit page->adg_bs_det->clickCell(row, 2); });
-        QCOMPARE(page->e_subject_name->text(), name);
-        fx.prompt().clear();
-        fx.dm().clearStatementLog();
+        showSubject(fx, page, programId, name);
     }
 
     QStringList column(int at) const { return gridColumn(page->adg_bs_det, at); }
     QStringList names() const { return column(2); }
 
-    // The statements sent that start with one of `heads`, blanks folded.
-    QStringList sent(const QStringList& heads) {
-        QStringList found;
-        for (const QString& text : fx.dm().statementLog()) {
-            const QString sql = folded(text);
-            for (const QString& head : heads)
-                if (sql.startsWith(head))
-                    found << sql;
-        }
-        return found;
-    }
+    QStringList sent(const QStringList& heads) { return sentStartingWith(fx.dm(), heads); }
     QStringList deletes() {
         return sent({QStringLiteral("delete"), QStringLiteral("BEGIN TRANSACTION")});
     }

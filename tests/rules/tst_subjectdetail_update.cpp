@@ -1,13 +1,13 @@
 // Changing a subject of a program: who may change which field, the subject,
 // relation and change-log statements, and the copy of the relation values to
 // the classes of a college's foundation program.
-#include "app/colorbutton.h"
-#include "app/stringgrid.h"
-#include "login/editpanel.h"
 #include "login/loginpage.h"
 #include "rules/subjectdetailpage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -42,29 +42,13 @@ public:
             fx.session().user_is_admin = QStringLiteral("false");
     }
 
-    // Picks the program, then clicks the row of the subject.
     void show(const QString& programId, const QString& name) {
-        chooseEntry(page->cmb_program_id, programId);
-        int row = -1;
-        for (int r = 1; r < page->adg_bs_det->rowCount(); ++r)
-            if (page->adg_bs_det->cell(2, r) == name)
-                row = r;
-        QVERIFY2(row > 0, qPrintable(name));
-        act([this, row] { emit page->adg_bs_det->clickCell(row, 2); });
-        QCOMPARE(page->e_subject_name->text(), name);
-        fx.prompt().clear();
-        fx.dm().clearStatementLog();
+        showSubject(fx, page, programId, name);
     }
 
     // The statements that changed rows, blanks folded.
     QStringList writes() {
-        QStringList found;
-        for (const QString& text : fx.dm().statementLog()) {
-            const QString sql = folded(text);
-            if (sql.startsWith(QLatin1String("update")) || sql.startsWith(QLatin1String("insert")))
-                found << sql;
-        }
-        return found;
+        return sentStartingWith(fx.dm(), {QStringLiteral("update"), QStringLiteral("insert")});
     }
 
     // The keys of the shown row and of the login, put into an expected text.

@@ -1,12 +1,12 @@
 // The subject-group sheet: the unit's list and newest group, the panel's
 // checks and statements, the delete refusal and question, and the ordering
 // strip, driven through the real widgets on a copy of the demo data.
-#include "app/colorbutton.h"
-#include "app/stringgrid.h"
-#include "login/editpanel.h"
 #include "rules/subjectgrouppage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/stringgrid.h"
 
 #include <QLineEdit>
 
@@ -71,13 +71,7 @@ public:
     }
 
     // The statements sent since the log was last cleared that start with `head`.
-    QStringList sent(const QString& head) {
-        QStringList found;
-        for (const QString& text : fx.dm().statementLog())
-            if (folded(text).startsWith(head))
-                found << folded(text);
-        return found;
-    }
+    QStringList sent(const QString& head) { return sentStartingWith(fx.dm(), head); }
 
     // The unit's groups as "key:name:seq" in display order.
     QStringList stored() {

@@ -1,13 +1,14 @@
 // The subject-to-group sheet: opened from the subject panel for the subject
 // shown, the unit's groups ticked and saved, assignments ticked and removed,
 // and the way back to the subject details, on a copy of the demo data.
-#include "app/colorbutton.h"
 #include "app/mainwindow.h"
-#include "app/stringgrid.h"
 #include "rules/subjectdetailpage.h"
 #include "rules/subjectgrppage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
+#include "widgets/colorbutton.h"
+#include "widgets/page.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -89,17 +90,9 @@ public:
         return keys;
     }
 
-    QStringList sent(const QString& head) {
-        QStringList found;
-        for (const QString& text : fx.dm().statementLog())
-            if (folded(text).startsWith(head))
-                found << folded(text);
-        return found;
-    }
+    QStringList sent(const QString& head) { return sentStartingWith(fx.dm(), head); }
 
-    bool onSheet() {
-        return Tf_rule_bs::isTabShown(page) && fx.window().desg_bs_page->currentWidget() == page;
-    }
+    bool onSheet() { return isTabShown(page) && fx.window().desg_bs_page->currentWidget() == page; }
 };
 
 QString joined(const QStringList& names) {
@@ -117,7 +110,7 @@ private slots:
     void openingShowsTheSubjectAndBothLists() {
         Sheet sheet;
         SubjectGrpPage& page = *sheet.page;
-        QVERIFY(!Tf_rule_bs::isTabShown(&page)); // the fetch hides it
+        QVERIFY(!isTabShown(&page)); // the fetch hides it
         sheet.showSubject();
         QCOMPARE(page.grp_program_id->text(), pureMath);
         sheet.open();
@@ -296,7 +289,7 @@ private slots:
 
         click(page.ColorButton21);
         Tf_rule_bs& window = sheet.fx.window();
-        QVERIFY(!Tf_rule_bs::isTabShown(&page));
+        QVERIFY(!isTabShown(&page));
         QCOMPARE(window.desg_bs_page->currentWidget(), sheet.details);
         const QString both = joined({groupNames[0], groupNames[1]});
         QCOMPARE(sheet.details->adg_bs_det->cell(10, sheet.rowOf(realAnalysis)), both);

@@ -2,12 +2,12 @@
 // and removing members, the checks of the confirm and the statements of add,
 // update and delete, driven through the real widgets on a copy of the demo
 // data.
-#include "app/colorbutton.h"
-#include "app/stringgrid.h"
-#include "login/editpanel.h"
 #include "rules/subjectdetailpage.h"
 #include "rules/subjectselpage.h"
 #include "support/fixture.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -24,6 +24,14 @@ const QString unitWhere =
     QStringLiteral("rule_year='115' and dep_id='MAT_' and depyr_code='MAT_115B0001'");
 const QString notBelow = QStringLiteral("選M不可『大於』或『等於』科目N選!!");
 const QString notEditing = QStringLiteral("請先點選新增、修改編輯狀態!!");
+
+// The group as stored, read when an update starts, before it is written and
+// after the update's own removal of a member.
+QString groupRead(const QString& id) {
+    return QStringLiteral(
+               "select * from tavo_dbase..rule_subject_selmas where subject_selmas_id='") +
+           id + QStringLiteral("'");
+}
 
 // The name part of member entries (sysno:name[code]).
 QStringList sorted(QStringList texts) {
@@ -432,8 +440,10 @@ private slots:
                                applied +
                                QStringLiteral("' and rule_year='115' and subject_sysno='");
         const QString numeric = sheet.sysno(QStringLiteral("數值分析"));
-        QCOMPARE(sheet.sent().mid(0, 7),
-                 QStringList({folded(QStringLiteral("update tavo_dbase..rule_subject_selmas with "
+        // The group is read again first: nobody else changed it since 修改.
+        QCOMPARE(sheet.sent().mid(0, 8),
+                 QStringList({groupRead(applied),
+                              folded(QStringLiteral("update tavo_dbase..rule_subject_selmas with "
                                                     "(rowlock) set subject_n='4', "
                                                     "subject_m='3', least_credit='7.5', "
                                                     "update_date=getdate() where ") +
@@ -524,18 +534,19 @@ private slots:
                               QStringLiteral("' and subject_sysno='") +
                               sheet.sysno(QStringLiteral("最佳化方法")) + QStringLiteral("'");
         const QString group = QStringLiteral("subject_selmas_id='") + applied + QStringLiteral("'");
-        QCOMPARE(sheet.sent(),
-                 QStringList(
-                     {folded(QStringLiteral("select * from tavo_dbase..rule_subject_seldet "
-                                            "where ") +
-                             where),
-                      folded(QStringLiteral("delete tavo_dbase..rule_subject_seldet "
-                                            "where ") +
-                             where),
-                      folded(QStringLiteral("update tavo_dbase..rule_subject_selmas with "
-                                            "(rowlock) set subject_n=(select count(*) from "
-                                            "tavo_dbase..rule_subject_seldet where ") +
-                             group + QStringLiteral("), update_date=getdate() where ") + group)}));
+        QCOMPARE(
+            sheet.sent(),
+            QStringList({folded(QStringLiteral("select * from tavo_dbase..rule_subject_seldet "
+                                               "where ") +
+                                where),
+                         folded(QStringLiteral("delete tavo_dbase..rule_subject_seldet "
+                                               "where ") +
+                                where),
+                         folded(QStringLiteral("update tavo_dbase..rule_subject_selmas with "
+                                               "(rowlock) set subject_n=(select count(*) from "
+                                               "tavo_dbase..rule_subject_seldet where ") +
+                                group + QStringLiteral("), update_date=getdate() where ") + group),
+                         groupRead(applied)}));
         QCOMPARE(sheet.storedMembers(applied), sorted({"偏微分方程", "數學建模"}));
         QCOMPARE(sheet.storedN(applied), QStringLiteral("2"));
         QCOMPARE(names(page.list_subj_nm), QStringList({"偏微分方程", "數學建模"}));

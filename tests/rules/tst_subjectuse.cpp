@@ -2,13 +2,14 @@
 // subject panel, the program's classes and the subject's designations, saving
 // the ticked classes, deleting ticked designations and leaving, on a copy of
 // the demo data.
-#include "app/colorbutton.h"
-#include "app/stringgrid.h"
 #include "data/session.h"
 #include "rules/subjectdetailpage.h"
 #include "rules/subjectusepage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
+#include "widgets/colorbutton.h"
+#include "widgets/page.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -126,9 +127,9 @@ private slots:
     void openingListsClassesAndDesignations() {
         Sheet sheet;
         SubjectUsePage& page = *sheet.page;
-        QVERIFY(!Tf_rule_bs::isTabShown(&page));
+        QVERIFY(!isTabShown(&page));
         sheet.open(QStringLiteral("普通物理(一)"));
-        QVERIFY(Tf_rule_bs::isTabShown(&page));
+        QVERIFY(isTabShown(&page));
         QCOMPARE(sheet.fx.window().desg_bs_page->currentWidget(), &page);
         const QString sysno = sheet.sysnoOf(QStringLiteral("普通物理(一)"));
         QCOMPARE(page.use_subject_sysno->text(), sysno);
@@ -205,7 +206,7 @@ private slots:
         Sheet sheet;
         sheet.open(QStringLiteral("普通物理(一)"));
         const QString sysno = sheet.page->use_subject_sysno->text();
-        sheet.fx.window().turnTo(sheet.subjects);
+        turnTo(sheet.subjects);
         sheet.subjects->e_subject_sysno->setText(QStringLiteral("  "));
         sheet.subjects->e_subject_name->setText(QStringLiteral("微積分(一)"));
         sheet.fx.dm().clearStatementLog();
@@ -349,7 +350,7 @@ private slots:
         page.advl3->setTicked(Sheet::rowOf(page.advl3, 5, QStringLiteral("MAT_")), true);
         click(page.ColorButton6);
         click(page.ColorButton11);
-        QVERIFY(!Tf_rule_bs::isTabShown(&page));
+        QVERIFY(!isTabShown(&page));
         QCOMPARE(sheet.fx.window().desg_bs_page->currentWidget(), sheet.subjects);
         // The grid is read again and shows the new class in its last text column.
         StringGrid& grid = *sheet.subjects->adg_bs_det;

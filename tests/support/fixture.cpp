@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTreeWidget>
 
 namespace kegui::test {
@@ -64,12 +65,43 @@ AppFixture::AppFixture(const QString& databaseDir)
     settings.backend = QStringLiteral("embedded");
     settings.databaseDir = m_path;
     m_dm = std::make_unique<TDM>(createBackend(settings));
+    showWindow();
+}
+
+AppFixture::AppFixture(Via via, const BackendWrap& wrap, const QStringList& serverArguments)
+    : m_path(m_dir.path()) {
+    copyFolder(demoTemplate().dir.path() + QStringLiteral("/db"), m_path);
+    SiteSettings settings;
+    settings.backend = QStringLiteral("embedded");
+    settings.databaseDir = m_path;
+    if (via == Via::Server) {
+        m_server = std::make_unique<ServerProcess>(m_path, serverArguments);
+        useServer(*m_server);
+        settings.backend = QStringLiteral("remote");
+        settings.serverCa = m_server->caFile();
+    }
+    std::unique_ptr<Backend> backend = createBackend(settings);
+    m_dm = std::make_unique<TDM>(wrap ? wrap(std::move(backend)) : std::move(backend));
+    showWindow();
+}
+
+void AppFixture::showWindow() {
     m_window = std::make_unique<Tf_rule_bs>(*m_dm);
     m_window->resize(1280, 800);
     m_window->show();
 }
 
 AppFixture::~AppFixture() = default;
+
+void AppFixture::useServer(const ServerProcess& server) {
+    // The test's own settings file, never the user's.
+    static QTemporaryDir settingsHome;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsHome.path());
+    QSettings file(QStringLiteral("Kegui"), QStringLiteral("kegui"));
+    file.setValue(QStringLiteral("server_address"), QStringLiteral("127.0.0.1"));
+    file.setValue(QStringLiteral("server_port"), server.port());
+    file.setValue(QStringLiteral("server_ca"), server.caFile());
+}
 
 const QList<embedded::DemoAccount>& AppFixture::accounts() {
     return demoTemplate().accounts;
@@ -100,7 +132,7 @@ ResultSet AppFixture::sql(const QString& tsql) {
 
 void AppFixture::sqlite(const QString& sql) {
     if (!m_direct)
-        m_direct = std::make_unique<DirectConnection>(m_dir.path());
+        m_direct = std::make_unique<DirectConnection>(m_path);
     embedded::exec(m_direct->handle.get(), sql.toUtf8().constData());
 }
 

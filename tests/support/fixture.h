@@ -4,6 +4,7 @@
 #include "data/dm.h"
 #include "data/embeddeddb.h"
 #include "harness.h"
+#include "serverprocess.h"
 
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
@@ -14,6 +15,8 @@ namespace kegui::test {
 // A whole client on a private copy of the demo database: the data module, the
 // main window and a scripted Prompt. The demo database is made once per test
 // binary and copied for every fixture, so each test starts from the same data.
+// Through a server, the client reaches the copy over a kegui-server of its
+// own, as an office's desktops do.
 class AppFixture {
 public:
     // The password of every demo account in the fixture's database.
@@ -23,6 +26,12 @@ public:
     // Prompt seam is one for the process: the newest fixture's prompt
     // records what every client shows).
     explicit AppFixture(const QString& databaseDir = QString());
+
+    enum class Via { Embedded, Server };
+    // The backend the client is given; a test may wrap it to watch it.
+    using BackendWrap = std::function<std::unique_ptr<Backend>(std::unique_ptr<Backend>)>;
+    explicit AppFixture(Via via, const BackendWrap& wrap = {},
+                        const QStringList& serverArguments = {});
     ~AppFixture();
     AppFixture(const AppFixture&) = delete;
     AppFixture& operator=(const AppFixture&) = delete;
@@ -33,6 +42,10 @@ public:
     static const QList<embedded::DemoAccount>& accounts();
 
     QString databaseDir() const { return m_path; }
+    // The fixture's kegui-server (Via::Server), else nullptr.
+    ServerProcess* server() { return m_server.get(); }
+    // Points the client's site settings at `server` (the login reads them).
+    static void useServer(const ServerProcess& server);
     TDM& dm() { return *m_dm; }
     Tf_rule_bs& window() { return *m_window; }
     Session& session() { return m_window->session(); }
@@ -68,8 +81,11 @@ public:
     }
 
 private:
+    void showWindow();
+
     QTemporaryDir m_dir;
     QString m_path;
+    std::unique_ptr<ServerProcess> m_server;
     ScriptedPrompt m_prompt;
     std::unique_ptr<TDM> m_dm;
     std::unique_ptr<Tf_rule_bs> m_window;

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "app/application.h"
-#include "app/guarded.h"
-#include "app/prompt.h"
+#include "widgets/guarded.h"
+#include "widgets/prompt.h"
 
 #include <QAbstractButton>
 #include <QList>
 #include <QStringList>
 #include <QTest>
+
+namespace kegui {
+class TDM;
+}
 
 namespace kegui::test {
 
@@ -76,6 +80,16 @@ void act(const std::function<void()>& handler);
 // Folds runs of white space to one blank and trims, for comparing statement
 // texts whose blanks are free.
 QString folded(const QString& sql);
+
+// The statements the client sent since the log was last cleared, folded; a
+// batch that guards its statements one by one (ending in "select 1 as done")
+// counts as its statements, without the transaction and the guards.
+QStringList sentStatements(const TDM& dm);
+// Those of them that start with `head`.
+QStringList sentStartingWith(const TDM& dm, const QString& head,
+                             Qt::CaseSensitivity cs = Qt::CaseSensitive);
+// Those of them that start with one of `heads`, in the order they were sent.
+QStringList sentStartingWith(const TDM& dm, const QStringList& heads);
 
 } // namespace kegui::test
 

@@ -1,8 +1,10 @@
 #include "sheets.h"
 
-#include "app/stringgrid.h"
+#include "rules/subjectdetailpage.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 
 namespace kegui::test {
@@ -34,6 +36,18 @@ QStringList itemTexts(const QListWidget* list) {
     for (int i = 0; i < list->count(); ++i)
         texts << list->item(i)->text();
     return texts;
+}
+
+void showSubject(AppFixture& fx, SubjectDetailPage* page, const QString& programId,
+                 const QString& name) {
+    chooseEntry(page->cmb_program_id, programId);
+    fx.prompt().clear();
+    const int row = int(gridColumn(page->adg_bs_det, 2).indexOf(name)) + 1;
+    QVERIFY2(row > 0, qPrintable(name));
+    act([page, row] { emit page->adg_bs_det->clickCell(row, 2); });
+    QCOMPARE(page->e_subject_name->text(), name);
+    fx.prompt().clear();
+    fx.dm().clearStatementLog();
 }
 
 } // namespace kegui::test

@@ -9,7 +9,8 @@ class QListWidget;
 
 namespace kegui {
 class StringGrid;
-}
+class SubjectDetailPage;
+} // namespace kegui
 
 namespace kegui::test {
 
@@ -27,5 +28,10 @@ QStringList gridColumn(const StringGrid* grid, int column);
 
 // The texts of a list's entries, in order.
 QStringList itemTexts(const QListWidget* list);
+
+// Picks the program on the subject sheet and clicks the row of the subject
+// named `name`, then starts the prompt and the statement log afresh.
+void showSubject(AppFixture& fx, SubjectDetailPage* page, const QString& programId,
+                 const QString& name);
 
 } // namespace kegui::test

@@ -5,10 +5,12 @@
 #include "translator.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <sqlite3.h>
 
+#include <optional>
 #include <vector>
 
 namespace kegui::tsql {
@@ -16,8 +18,12 @@ namespace kegui::tsql {
 namespace {
 
 // Translated batches kept for reuse: the client sends the same texts again
-// and again (loaders, look-ups), so translation and preparation are paid once.
+// and again (loaders, look-ups), and batches of one shape that differ only in
+// shared literals (a grid's describers, row after row), so translation and
+// preparation are paid once.
 constexpr int cacheLimit = 256;
+// Translations kept for one shape: its literals converted other ways.
+constexpr int shapeVariants = 4;
 
 QString sqliteMessage(sqlite3* db) {
     return QString::fromUtf8(sqlite3_errmsg(db));
@@ -79,6 +85,45 @@ void bindValue(sqlite3_stmt* s, int index, const QVariant& v) {
         sqlite3_bind_text(s, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     }
     }
+}
+
+// The batch's shape: its tokens with every string literal left out, written
+// so that no two token lists give the same key.
+QString shapeKey(const QList<Token>& tokens) {
+    QString key;
+    key.reserve(tokens.size() * 10);
+    for (const Token& t : tokens) {
+        key += QChar(u'a' + int(t.kind));
+        if (t.kind == Token::Kind::String)
+            continue;
+        // The length as one unit, or 0xFFFF and the number for a longer text.
+        const qsizetype n = t.text.size();
+        key += QChar(char16_t(std::min<qsizetype>(n, 0xFFFF)));
+        if (n >= 0xFFFF)
+            key += QString::number(n) + u':';
+        key += t.text;
+    }
+    return key;
+}
+
+// The value a shared literal of this batch binds, or an invalid QVariant when
+// the literal does not convert the way the translation's did.
+QVariant sharedValue(const Token& token, SharedLiteral::As as) {
+    if (token.kind != Token::Kind::String)
+        return {};
+    switch (as) {
+    case SharedLiteral::As::Text:
+        return token.text;
+    case SharedLiteral::As::Integer: {
+        qint64 i = 0;
+        return parseIntText(token.text.toUtf8(), i) ? QVariant(qlonglong(i)) : QVariant();
+    }
+    case SharedLiteral::As::Real: {
+        double d = 0;
+        return parseFloatText(token.text.toUtf8(), d) ? QVariant(d) : QVariant();
+    }
+    }
+    return {};
 }
 
 Affinity affinityOf(const QString& declared) {
@@ -151,22 +196,42 @@ ColumnTypes readColumnTypes(sqlite3* db) {
 }
 
 struct Bridge::Impl {
+    // Where a statement's parameter takes its value: a frame slot, or a
+    // shared literal of the batch.
+    struct Binding {
+        int index = 0;
+        bool literal = false;
+        int from = 0;
+    };
     // A translated batch with its SQLite statements, prepared on first use.
     struct Compiled {
+        QString text; // the batch it was translated from
         Program program;
         std::vector<StatementPtr> prepared;
+        std::vector<std::vector<Binding>> bindings;
+        QList<QPair<int, QString>> keptLiterals; // token, text: literals not shared
+    };
+    // A batch ready to run: its translation and its shared literals' values.
+    struct Bound {
+        std::shared_ptr<Compiled> compiled;
+        QVariantList literals;
+        QString text;
     };
 
     sqlite3* db = nullptr;
-    QHash<QString, std::shared_ptr<Compiled>> cache;
+    QHash<QString, Bound> cache;                                 // by text
+    QHash<QString, QList<std::shared_ptr<Compiled>>> shapeCache; // by shapeKey
     ColumnTypes columns; // read at the first translation that finds tables
     PushConstants push = PushConstants::Yes;
     int tranCount = 0;         // open T-SQL transactions (@@TRANCOUNT)
     bool nestedInHost = false; // the outermost one is a savepoint of the caller's transaction
+    const Bound* running = nullptr;
 
-    std::shared_ptr<Compiled> compile(const QString& text);
+    Bound compile(const QString& text);
+    static std::optional<QVariantList> bind(const Compiled& c, const QList<Token>& tokens);
     sqlite3_stmt* statement(Compiled& c, int index, const Op& op);
     void exec(const char* sql, const Op& op);
+    QString sourceOf(const Op& op) const;
     [[noreturn]] void fail(const Op& op) const;
 
     void begin(const Op& op);
@@ -176,18 +241,70 @@ struct Bridge::Impl {
     qint64 nextUniqueKey(qint64 family, qint64 table, qint64 count, const Op& op);
 };
 
-std::shared_ptr<Bridge::Impl::Compiled> Bridge::Impl::compile(const QString& text) {
+Bridge::Impl::Bound Bridge::Impl::compile(const QString& text) {
     if (const auto it = cache.constFind(text); it != cache.constEnd())
         return *it;
-    if (columns.tables.isEmpty())
-        columns = readColumnTypes(db);
-    auto c = std::make_shared<Compiled>();
-    c->program = Translator(text, &columns, push).translate();
-    c->prepared.resize(size_t(c->program.statements.size()));
+    const QList<Token> tokens = tokenize(text);
+    const QString shape = shapeKey(tokens);
+    Bound bound;
+    bound.text = text;
+    if (const auto it = shapeCache.constFind(shape); it != shapeCache.constEnd()) {
+        for (const std::shared_ptr<Compiled>& c : *it) {
+            if (std::optional<QVariantList> values = bind(*c, tokens)) {
+                bound.compiled = c;
+                bound.literals = std::move(*values);
+                break;
+            }
+        }
+    }
+    if (!bound.compiled) {
+        if (columns.tables.isEmpty())
+            columns = readColumnTypes(db);
+        auto c = std::make_shared<Compiled>();
+        c->text = text;
+        c->program = Translator(text, &columns, push, ShareLiterals::Yes).translate();
+        c->prepared.resize(size_t(c->program.statements.size()));
+        c->bindings.resize(c->prepared.size());
+        QSet<int> shared;
+        for (const SharedLiteral& literal : std::as_const(c->program.literals))
+            shared.insert(literal.token);
+        for (int i = 0; i < tokens.size(); ++i)
+            if (tokens[i].kind == Token::Kind::String && !shared.contains(i))
+                c->keptLiterals.append({i, tokens[i].text});
+        const std::optional<QVariantList> values = bind(*c, tokens);
+        if (!values) // the batch's own literals always convert as they did
+            throw DbError(QStringLiteral("the bridge could not bind the batch's literals"));
+        bound.compiled = c;
+        bound.literals = *values;
+        if (shapeCache.size() >= cacheLimit)
+            shapeCache.erase(shapeCache.begin());
+        QList<std::shared_ptr<Compiled>>& kept = shapeCache[shape];
+        kept.prepend(c);
+        if (kept.size() > shapeVariants)
+            kept.removeLast();
+    }
     if (cache.size() >= cacheLimit)
         cache.erase(cache.begin());
-    cache.insert(text, c);
-    return c;
+    cache.insert(text, bound);
+    return bound;
+}
+
+// The values of the shared literals when `tokens`, a batch of the shape `c`
+// was translated from, may run as `c`: its other literals are the same and
+// each shared one converts as it did there.
+std::optional<QVariantList> Bridge::Impl::bind(const Compiled& c, const QList<Token>& tokens) {
+    for (const auto& [token, text] : c.keptLiterals)
+        if (tokens.value(token).text != text)
+            return std::nullopt;
+    QVariantList values;
+    values.reserve(c.program.literals.size());
+    for (const SharedLiteral& literal : c.program.literals) {
+        QVariant value = sharedValue(tokens.value(literal.token), literal.as);
+        if (!value.isValid())
+            return std::nullopt;
+        values.append(std::move(value));
+    }
+    return values;
 }
 
 sqlite3_stmt* Bridge::Impl::statement(Compiled& c, int index, const Op& op) {
@@ -201,12 +318,33 @@ sqlite3_stmt* Bridge::Impl::statement(Compiled& c, int index, const Op& op) {
             fail(op);
         }
         slot.reset(s);
+        // Parameters are named :V<slot>, :T<n> or :N<n> (program.h).
+        std::vector<Binding>& bindings = c.bindings[size_t(index)];
+        bindings.clear();
+        for (int i = 1; i <= sqlite3_bind_parameter_count(s); ++i) {
+            const QString name = QString::fromUtf8(sqlite3_bind_parameter_name(s, i));
+            if (name.size() < 3 || name[0] != u':')
+                continue;
+            bindings.push_back({i, name[1] != slotParam, name.mid(2).toInt()});
+        }
     }
     return slot.get();
 }
 
+// The statement text of `op` as the running batch wrote it: a batch that
+// shares another's translation has its own literals.
+QString Bridge::Impl::sourceOf(const Op& op) const {
+    if (!running || running->text == running->compiled->text || op.firstToken < 0)
+        return op.source;
+    const QList<Token> tokens = tokenize(running->text);
+    const int last = int(tokens.size()) - 1;
+    const int from = tokens[std::min(op.firstToken, last)].pos;
+    const int to = tokens[std::min(op.lastToken, last)].end;
+    return running->text.mid(from, std::max(0, to - from)).simplified();
+}
+
 void Bridge::Impl::fail(const Op& op) const {
-    throw DbError(QStringLiteral("%1 (in: %2)").arg(sqliteMessage(db), op.source.left(300)));
+    throw DbError(QStringLiteral("%1 (in: %2)").arg(sqliteMessage(db), sourceOf(op).left(300)));
 }
 
 void Bridge::Impl::exec(const char* sql, const Op& op) {
@@ -292,14 +430,19 @@ Bridge::~Bridge() {
 }
 
 void Bridge::setPushConstants(PushConstants push) {
-    if (push != d->push)
+    if (push != d->push) {
         d->cache.clear();
+        d->shapeCache.clear();
+    }
     d->push = push;
 }
 
 ResultSet Bridge::run(const QString& tsql) {
-    const std::shared_ptr<Impl::Compiled> compiled = d->compile(tsql);
-    const Program& program = compiled->program;
+    const Impl::Bound bound = d->compile(tsql);
+    d->running = &bound;
+    const auto done = qScopeGuard([this] { d->running = nullptr; });
+    Impl::Compiled& compiled = *bound.compiled;
+    const Program& program = compiled.program;
     QVariantList frame(FirstVariableSlot + program.variables.size());
     frame[SlotError] = qlonglong(0);
     frame[SlotRowCount] = qlonglong(0);
@@ -320,11 +463,10 @@ ResultSet Bridge::run(const QString& tsql) {
             case OpCode::Assign:
             case OpCode::JumpIfFalse: {
                 const StatementClock clock;
-                sqlite3_stmt* s = d->statement(*compiled, op.statement, op);
+                sqlite3_stmt* s = d->statement(compiled, op.statement, op);
                 const StepGuard guard(s);
-                const QList<int>& params = program.statements[op.statement].params;
-                for (int i = 0; i < params.size(); ++i)
-                    bindValue(s, i + 1, frame[params[i]]);
+                for (const Impl::Binding& b : compiled.bindings[size_t(op.statement)])
+                    bindValue(s, b.index, b.literal ? bound.literals.value(b.from) : frame[b.from]);
                 ResultSet rows;
                 const int columns = sqlite3_column_count(s);
                 if (op.code == OpCode::Query)

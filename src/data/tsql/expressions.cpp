@@ -179,7 +179,7 @@ Translator::Expr Translator::predicate() {
 // type, failing on anything that is no number; where a text column meets a
 // bare number it converts the column's text, which tsql_cmp does row by row
 // (no index on that column serves such a comparison).
-Translator::Expr Translator::compare(const Expr& left, const QString& op, const Expr& right) const {
+Translator::Expr Translator::compare(const Expr& left, const QString& op, const Expr& right) {
     const QString sqlOp = sqliteOperator(op);
     requireValue(left);
     requireValue(right);
@@ -193,8 +193,8 @@ Translator::Expr Translator::compare(const Expr& left, const QString& op, const 
                          (left.kind == Expr::Kind::Number && right.kind == Expr::Kind::Number) ||
                          left.kind == Expr::Kind::Null || right.kind == Expr::Kind::Null);
     if (native) {
-        const QString lhs = rightColumn && !leftColumn ? asNumber(left, right.affinity) : left.sql;
-        const QString rhs = leftColumn && !rightColumn ? asNumber(right, left.affinity) : right.sql;
+        const QString lhs = rightColumn && !leftColumn ? meeting(left, right) : left.sql;
+        const QString rhs = leftColumn && !rightColumn ? meeting(right, left) : right.sql;
         Expr result{lhs + u' ' + sqlOp + u' ' + rhs, Expr::Kind::Condition, {}};
         // A column equal to a column or to a literal (a text converted at run
         // time is neither: it may fail where the original did not run).
@@ -219,6 +219,23 @@ Translator::Expr Translator::compare(const Expr& left, const QString& op, const 
     return {u"tsql_cmp(" + left.sql + u", " + right.sql + u") " + sqlOp + u" 0",
             Expr::Kind::Condition,
             {}};
+}
+
+// `e` as it meets `column`: asNumber, and a string literal that converts
+// becomes a shared literal (outside select lists).
+QString Translator::meeting(const Expr& e, const Expr& column) {
+    const QString sql = asNumber(e, column.affinity);
+    if (!m_shareLiterals || m_selectList > 0 || e.kind != Expr::Kind::String || e.token < 0 ||
+        sql.startsWith(u"tsql_"))
+        return sql;
+    SharedLiteral shared;
+    shared.token = e.token;
+    shared.as = column.affinity == Affinity::Integer ? SharedLiteral::As::Integer
+                : column.affinity == Affinity::Real  ? SharedLiteral::As::Real
+                                                     : SharedLiteral::As::Text;
+    m_program.literals.append(shared);
+    return u':' + QChar(shared.as == SharedLiteral::As::Text ? textParam : numberParam) +
+           QString::number(m_program.literals.size() - 1);
 }
 
 // `e` as it meets a column of affinity `target`: for a number column a text
@@ -328,8 +345,10 @@ Translator::Expr Translator::primary() {
         return {n, Expr::Kind::Number, {}};
     }
     case Token::Kind::String: {
-        const QString text = next().text;
-        return {literal(text), Expr::Kind::String, text};
+        Expr e{literal(t.text), Expr::Kind::String, t.text};
+        e.token = m_pos;
+        next();
+        return e;
     }
     case Token::Kind::Variable:
     case Token::Kind::System:

@@ -26,11 +26,27 @@ struct Variable {
 // variables in declaration order.
 enum SystemSlot { SlotError = 0, SlotRowCount = 1, SlotTranCount = 2, FirstVariableSlot = 3 };
 
-// One SQLite statement of a translated batch. Parameter ?k binds the value of
-// slot params[k-1].
+// Names of the parameters in a translated statement: :V<slot> binds the value
+// of a frame slot, :T<n> and :N<n> the value of the batch's shared literal n
+// (as text, as a number).
+inline constexpr char16_t slotParam = u'V';
+inline constexpr char16_t textParam = u'T';
+inline constexpr char16_t numberParam = u'N';
+
+// One SQLite statement of a translated batch.
 struct SqlStatement {
     QString sql;
-    QList<int> params;
+};
+
+// A string literal that reaches SQLite as a parameter rather than in the text,
+// so that batches differing only in such literals share one translation and
+// its prepared statements. Only a literal compared with a column is shared;
+// `as` is what it became for that column, and a literal of another batch
+// shares the translation only if it converts the same way.
+struct SharedLiteral {
+    enum class As { Text, Integer, Real };
+    int token = -1; // the literal's index among the batch's tokens
+    As as = As::Text;
 };
 
 // An argument of a built-in procedure call: a constant or a variable slot.
@@ -62,6 +78,9 @@ struct Op {
     QList<ProcArg> args; // GetUniqueKey, RoleQuery
     int jump = -1;       // JumpIfFalse, Jump: index of the next op
     QString source;      // the T-SQL text of the statement, for messages
+    // The tokens `source` spans, to quote another batch of the same shape.
+    int firstToken = -1;
+    int lastToken = -1;
 };
 
 // A translated batch: what the interpreter runs.
@@ -69,6 +88,7 @@ struct Program {
     QList<Variable> variables; // slot = FirstVariableSlot + index
     QList<SqlStatement> statements;
     std::vector<Op> ops;
+    QList<SharedLiteral> literals; // :T<n> and :N<n>
 };
 
 } // namespace kegui::tsql

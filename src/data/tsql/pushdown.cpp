@@ -133,13 +133,17 @@ public:
                 facts.append(e);
             }
         const int count = int(m_shape.sources.size());
+        // A RIGHT JOIN right after the first table may leave that table out:
+        // once a fact proves it present, the join is an inner one.
+        m_rightAfterFirst = count > 1 && m_shape.sources[1].join == JoinKind::Right;
         QList<bool> taken(count);
         for (int i = 0; i < count; ++i)
-            m_present.append(m_shape.sources[i].join != JoinKind::Left);
+            m_present.append(m_shape.sources[i].join != JoinKind::Left &&
+                             !(m_rightAfterFirst && i == 0));
         for (bool grew = true; grew;) {
             grew = false;
             for (int i = 0; i < count; ++i)
-                if (!taken[i] && m_present[i]) {
+                if (!taken[i] && m_present[i] && (!m_rightAfterFirst || i != 1 || m_present[0])) {
                     facts += m_shape.sources[i].on;
                     taken[i] = grew = true;
                 }
@@ -196,10 +200,14 @@ public:
         return found;
     }
 
-    bool anyRightJoin() const {
-        for (const TableSource& t : m_shape.sources)
-            if (t.join == JoinKind::Right || t.join == JoinKind::Full)
+    // Whether rows some join keeps are beyond these rules: a FULL JOIN, or a
+    // RIGHT JOIN other than one right after the first table, proved present.
+    bool beyondRules() const {
+        for (int i = 0; i < m_shape.sources.size(); ++i) {
+            const JoinKind join = m_shape.sources[i].join;
+            if (join == JoinKind::Full || (join == JoinKind::Right && (i != 1 || !m_present[0])))
                 return true;
+        }
         return false;
     }
 
@@ -233,6 +241,7 @@ private:
     int m_select;
     const SelectShape& m_shape;
     QList<bool> m_present;
+    bool m_rightAfterFirst = false;
     EqualColumns m_equal;
     QHash<Node, int> m_nodes;
     QList<Class> m_classes;
@@ -245,7 +254,7 @@ void ConstantPushdown::plan(int select, const QList<Constants>& fixedOutputs) {
     const SelectShape& s = m_shapes.selects[size_t(select)];
     SelectFacts facts(*this, select, fixedOutputs);
     // Rows a RIGHT or FULL JOIN keeps are beyond these rules: nothing moves.
-    const bool rules = !facts.anyRightJoin();
+    const bool rules = !facts.beyondRules();
     for (int i = 0; i < s.sources.size(); ++i) {
         const int query = s.sources[i].query;
         if (query < 0)
@@ -369,6 +378,11 @@ int ConstantPushdown::outputPosition(int query, const QString& name) const {
 }
 
 ConstantPushdown::Class ConstantPushdown::literalClass(const QString& sql) {
+    // A shared literal is a parameter that says what it became.
+    if (sql.size() > 1 && sql[0] == u':')
+        return sql[1] == textParam     ? Class::Text
+               : sql[1] == numberParam ? Class::Number
+                                       : Class::Unknown;
     if (sql.startsWith(u'\''))
         return Class::Text;
     if (!sql.isEmpty() && (sql[0].isDigit() || sql[0] == u'-' || sql[0] == u'.'))

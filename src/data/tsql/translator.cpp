@@ -5,14 +5,17 @@
 #include "keywords.h"
 #include "pushdown.h"
 
+#include <QScopeGuard>
 #include <sqlite3.h>
 
 namespace kegui::tsql {
 
-Translator::Translator(const QString& text, const ColumnTypes* columns, PushConstants push)
+Translator::Translator(const QString& text, const ColumnTypes* columns, PushConstants push,
+                       ShareLiterals share)
     : m_text(text)
     , m_columns(columns)
     , m_tokens(tokenize(text))
+    , m_shareLiterals(share == ShareLiterals::Yes)
     , m_pushConstants(push == PushConstants::Yes && !holdsMarks(text)) {}
 
 // ---- cursor ----------------------------------------------------------------
@@ -112,16 +115,10 @@ QString Translator::literal(const QString& text) {
 }
 
 QString Translator::param(int slot) {
-    int index = int(m_params.indexOf(slot));
-    if (index < 0) {
-        m_params.append(slot);
-        index = int(m_params.size()) - 1;
-    }
-    return u'?' + QString::number(index + 1);
+    return u':' + QChar(slotParam) + QString::number(slot);
 }
 
 void Translator::beginStatementParams() {
-    m_params.clear();
     m_assignedHere.clear();
     m_shapes = {};
     m_select = -1;
@@ -129,14 +126,16 @@ void Translator::beginStatementParams() {
 
 int Translator::addStatement(const QString& sql) {
     m_program.statements.append(
-        {m_pushConstants ? ConstantPushdown(m_shapes, m_columns).apply(sql) : sql, m_params});
-    m_params.clear();
+        {m_pushConstants ? ConstantPushdown(m_shapes, m_columns).apply(sql) : sql});
     return int(m_program.statements.size()) - 1;
 }
 
 void Translator::addOp(Op op) {
-    if (op.source.isEmpty())
+    if (op.source.isEmpty()) {
         op.source = statementText(m_statementStart, m_pos - 1);
+        op.firstToken = m_statementStart;
+        op.lastToken = m_pos - 1;
+    }
     m_program.ops.push_back(std::move(op));
 }
 
@@ -262,6 +261,8 @@ void Translator::ifStatement() {
     test.code = OpCode::JumpIfFalse;
     test.statement = addStatement(u"SELECT CASE WHEN " + cond.sql + u" THEN 1 ELSE 0 END");
     test.source = statementText(m_statementStart, m_pos - 1);
+    test.firstToken = m_statementStart;
+    test.lastToken = m_pos - 1;
     const size_t testIndex = m_program.ops.size();
     m_program.ops.push_back(test);
 
@@ -335,7 +336,6 @@ void Translator::declareStatement() {
     struct Initial {
         int slot;
         QString sql;
-        QList<int> params;
     };
     QList<Initial> initial;
     do {
@@ -348,16 +348,11 @@ void Translator::declareStatement() {
         const VarType type = dataType(true);
         const int slot = declare(name, type);
         decl.targets.append(slot);
-        if (acceptSymbol(QLatin1StringView("="))) {
-            m_params.clear();
-            const QString sql = requireValue(expression()).sql;
-            initial.append({slot, sql, m_params});
-            m_params.clear();
-        }
+        if (acceptSymbol(QLatin1StringView("=")))
+            initial.append({slot, requireValue(expression()).sql});
     } while (acceptSymbol(QLatin1StringView(",")));
     addOp(decl);
     for (const Initial& init : initial) {
-        m_params = init.params;
         Op set;
         set.code = OpCode::Assign;
         set.targets = {init.slot};
@@ -724,6 +719,10 @@ QString Translator::selectCore(const QueryContext& ctx, bool first, QString* top
         }
         QString alias;
         Expr value;
+        // SQLite names a computed column without alias by its text: the
+        // literals of a select list stay in it.
+        ++m_selectList;
+        const auto listed = qScopeGuard([this] { --m_selectList; });
         if ((atIdentifier() || t.kind == Token::Kind::String) &&
             atSymbol(QLatin1StringView("="), 1)) {
             alias = next().text; // alias = expression

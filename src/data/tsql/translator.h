@@ -32,6 +32,11 @@ struct ColumnTypes {
 // (ConstantPushdown). Only a comparison of the two ways turns it off.
 enum class PushConstants { Yes, No };
 
+// Whether string literals compared with a column become parameters
+// (SharedLiteral), as SQL Server's simple parameterization does, so that a
+// cache keyed by the batch's shape can reuse the translation.
+enum class ShareLiterals { Yes, No };
+
 // Translates one T-SQL batch into a Program: SQLite statements with
 // parameters for the variables, and the control ops around them. The set of
 // constructs is fixed (the statement shapes the client sends); anything else
@@ -41,7 +46,8 @@ class Translator {
 public:
     // Without column types, text meets every column as SQLite compares it.
     explicit Translator(const QString& text, const ColumnTypes* columns = nullptr,
-                        PushConstants push = PushConstants::Yes);
+                        PushConstants push = PushConstants::Yes,
+                        ShareLiterals share = ShareLiterals::No);
     Program translate();
 
 private:
@@ -56,6 +62,7 @@ private:
         Affinity affinity = Affinity::Unknown; // Column: from the schema; Variable: declared
         QString qualifier{};                   // Column: the table alias, if written
         QList<Equality> facts{};               // Condition: equalities it implies
+        int token = -1;                        // String: its token
     };
     struct QueryContext {
         bool nameColumns = false; // alias bare columns with their written names
@@ -126,12 +133,13 @@ private:
     Expr function();
     Expr caseExpression();
     Expr conversion(bool isCast);
-    Expr compare(const Expr& left, const QString& op, const Expr& right) const;
+    Expr compare(const Expr& left, const QString& op, const Expr& right);
+    QString meeting(const Expr& e, const Expr& column);
     QString asNumber(const Expr& e, Affinity target) const;
     Expr requireCondition(const Expr& e) const;
     Expr requireValue(const Expr& e) const;
     QList<Expr> arguments(int min, int max, const QString& function);
-    QString param(int slot);
+    static QString param(int slot);
 
     static QString ident(const QString& name);
     static QString literal(const QString& text);
@@ -144,9 +152,10 @@ private:
 
     Program m_program;
     QHash<QString, int> m_slots; // lower-cased variable name -> slot
-    QList<int> m_params;         // slots of the current statement's ?1, ?2, ...
-    QSet<int> m_assignedHere;    // variables assigned earlier in the current SELECT
-    QStringList m_unionArms;     // arms of the last query when it was a plain UNION
+    bool m_shareLiterals = false;
+    int m_selectList = 0;     // > 0 while a select list's item is read
+    QSet<int> m_assignedHere; // variables assigned earlier in the current SELECT
+    QStringList m_unionArms;  // arms of the last query when it was a plain UNION
 
     // Shape of the current statement's queries, for ConstantPushdown.
     bool m_pushConstants = false;

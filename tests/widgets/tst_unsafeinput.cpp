@@ -1,8 +1,17 @@
 // The panel-wide input-safety check: which controls are read, which are
-// skipped, and that nested containers are searched.
-#include "app/stringgrid.h"
-#include "app/unsafeinput.h"
+// skipped, and that nested containers are searched; control characters in
+// typed text are refused before any statement carries them.
+#include "data/dm.h"
+#include "data/textutil.h"
+#include "programs/programbasicpage.h"
+#include "rules/subjectgrouppage.h"
+#include "support/fixture.h"
 #include "support/harness.h"
+#include "support/sheets.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/stringgrid.h"
+#include "widgets/unsafeinput.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -147,6 +156,73 @@ private slots:
         credits->setText(QStringLiteral("1/*"));
         QVERIFY(ContainsUnsafeInput(&panel));
         QVERIFY(!ContainsUnsafeInput(nullptr));
+    }
+
+    // A control character in a typed text (fields no token check reads
+    // included) is refused as unsafe input and nothing is stored; line
+    // breaks and tabs in a memo are text like any other.
+    void controlCharactersAreRefused_data() {
+        QTest::addColumn<bool>("group"); // a subject group's name, else a program's memo
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("NUL in a program's memo")
+            << false << QStringLiteral("修業規定") + QChar(0) + QStringLiteral("說明") << true;
+        QTest::newRow("escape in a subject group's name")
+            << true << QStringLiteral("群\x1b組") << true;
+        QTest::newRow("C1 control in a program's memo")
+            << false << QStringLiteral("規定\u0085說明") << true;
+        QTest::newRow("line breaks and a tab in a program's memo")
+            << false << QStringLiteral("第一條\n\t第二條") << false;
+    }
+    void controlCharactersAreRefused() {
+        QFETCH(bool, group);
+        QFETCH(QString, text);
+        QFETCH(bool, refused);
+        test::AppFixture fx;
+        test::enterUnit(fx, QStringLiteral("MAT_115B0001"));
+        EditPanel* panel = nullptr;
+        QString stored;
+        if (group) {
+            SubjectGroupPage& page = *fx.window().subjectGroupPage;
+            test::click(page.grp_btn_add);
+            page.e_subject_group_name->setText(text);
+            page.e_subject_group_ename->setText(QStringLiteral("Group"));
+            panel = page.panel;
+            fx.dm().clearStatementLog();
+            test::click(page.grp_btn_sure);
+            stored = QStringLiteral("select count(*) from tavo_dbase..rule_subject_group where "
+                                    "subject_group_ename='Group'");
+        } else {
+            ProgramBasicPage& page = *fx.window().programBasicPage;
+            test::click(page.btn_add);
+            const int type =
+                page.e_program_type_id->findText(QStringLiteral("3:"), Qt::MatchStartsWith);
+            page.e_program_type_id->setCurrentIndex(type);
+            emit page.e_program_type_id->activated(type);
+            page.e_program_credit->setText(QStringLiteral("12"));
+            page.e_program_name->setText(QStringLiteral("控制字元學程"));
+            page.e_program_engname->setText(QStringLiteral("Control"));
+            page.e_program_memo->setPlainText(text);
+            panel = page.panel;
+            fx.dm().clearStatementLog();
+            test::click(page.btn_sure);
+            stored = QStringLiteral("select count(*) from tavo_dbase..rule_program_basic where "
+                                    "program_engname='Control'");
+        }
+        if (refused) {
+            QCOMPARE(fx.prompt().texts().last(), TDM::msg_unsafe_input);
+            QVERIFY(fx.prompt().errors().isEmpty());
+            QCOMPARE(fx.scalar(stored), QStringLiteral("0"));
+            QCOMPARE(panel->mode, int(EditPanel::Adding)); // the typed values stay to be mended
+            for (const QString& sent : fx.dm().statementLog())
+                QVERIFY(!holdsControlCharacters(sent));
+        } else {
+            QCOMPARE(fx.scalar(stored), QStringLiteral("1"));
+            QCOMPARE(
+                fx.scalar(QStringLiteral("select program_memo from tavo_dbase..rule_program_basic "
+                                         "where program_engname='Control'")),
+                text);
+        }
     }
 };
 

@@ -1,5 +1,7 @@
 #include "stringgrid.h"
 
+#include "data/dataset.h"
+
 #include <QHeaderView>
 
 namespace kegui {
@@ -49,6 +51,23 @@ void StringGrid::clearCells() {
         for (int column = 0; column < columnCount(); ++column)
             if (QTableWidgetItem* entry = item(row, column))
                 entry->setText(QString());
+}
+
+void StringGrid::reset(int dataRows, const QStringList& headers) {
+    clearCells();
+    setRowCount(dataRows + 1);
+    setHeaders(headers);
+}
+
+void StringGrid::fill(Dataset& rows, const QStringList& headers,
+                      const std::function<QStringList()>& cellsOfRow) {
+    reset(rows.recordCount(), headers);
+    rows.first();
+    for (int row = 1; row <= rows.recordCount(); ++row, rows.next()) {
+        const QStringList cells = cellsOfRow();
+        for (int column = 0; column < cells.size(); ++column)
+            setCell(column, row, cells[column]);
+    }
 }
 
 void StringGrid::fitColumns() {

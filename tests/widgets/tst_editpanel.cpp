@@ -1,14 +1,14 @@
 // The mode machine the five edit panels share: refusals on the found flag,
 // grid clicks while editing, cancel back to the snapshot and the field looks.
-#include "app/colorbutton.h"
-#include "app/stringgrid.h"
-#include "login/editpanel.h"
 #include "programs/programbasicpage.h"
 #include "programs/programdeppage.h"
 #include "rules/subjectdetailpage.h"
 #include "rules/subjectgrouppage.h"
 #include "rules/subjectselpage.h"
 #include "support/fixture.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editpanel.h"
+#include "widgets/stringgrid.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -94,6 +94,9 @@ private slots:
         QFETCH(QString, found);
         QFETCH(int, mode);
         AppFixture fx;
+        // 修改 reads the row it starts from.
+        QVERIFY(fx.loginAsAdmin());
+        fx.prompt().clear();
         EditPanel* panel = panelOf(fx.window(), prefix);
         panel->found = found;
         click(button(fx, prefix, "upd"));

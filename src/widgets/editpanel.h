@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/resultset.h"
+
 #include <QColor>
 #include <QList>
 #include <QObject>
@@ -26,6 +28,9 @@ public:
         QStringLiteral("目前正在編緝中，請按『確定』編緝或『取消』編緝");
     static inline const QString msg_no_update = QStringLiteral("目前無修改資料!!");
     static inline const QString msg_no_delete = QStringLiteral("目前無刪除資料!!");
+    // Another user changed or removed the rows a write was meant for.
+    static inline const QString msg_changed =
+        QStringLiteral("資料已被其他使用者修改，請重新查詢!!");
 
     // Fixed looks: read-only fields light yellow, editable ones white, both with
     // blue text.
@@ -79,6 +84,10 @@ public:
     // The key of the row taken into update or delete.
     QString editKey;
     Hooks hooks;
+    // Reads the row being updated as the database holds it now (a select of
+    // the page's own). Read at 修改 and again before 確定 writes, so that a
+    // change another user made meanwhile is not overwritten.
+    std::function<ResultSet()> storedRow;
 
     const Buttons& buttons() const { return m_buttons; }
     const Fields& fields() const { return m_fields; }
@@ -103,6 +112,13 @@ public:
     // 0 -> 2 (the owner remembers its key first): editable, edit buttons,
     // remember.
     void startUpdate();
+    // Reads the stored row again as the update's starting point, also after
+    // a write of the panel's own during the update.
+    void rememberStoredRow();
+    // Before an update is written: when the stored row is no longer the one
+    // read at 修改, writes nothing, says so, goes idle, shows the row as it is
+    // now with `showStored` and returns true.
+    bool changedByOthers(const std::function<void()>& showStored);
     // 0 -> 3: edit buttons; the fields stay read-only.
     void startDelete();
     // Back to idle: read-only step, idle buttons, mode 0.
@@ -141,6 +157,7 @@ private:
     Fields m_fields;
     QWidget* m_firstField = nullptr;
     QStringList m_snapshot;
+    ResultSet m_storedAtStart;
     bool m_editing = false; // the edit-buttons step ran last
 };
 

@@ -1,13 +1,13 @@
 // The error boundary: a statement that fails inside a handler is caught where
 // the handler is connected and shown in the error box; it never unwinds
 // through Qt's signal or event frames.
-#include "app/colorbutton.h"
 #include "app/mainwindow.h"
-#include "app/stringgrid.h"
 #include "programs/programbasicpage.h"
 #include "programs/programselpage.h"
 #include "support/fixture.h"
 #include "support/sheets.h"
+#include "widgets/colorbutton.h"
+#include "widgets/stringgrid.h"
 
 #include <QListWidget>
 #include <QPushButton>

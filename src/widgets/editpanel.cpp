@@ -1,7 +1,7 @@
 #include "editpanel.h"
 
-#include "app/guarded.h"
-#include "app/prompt.h"
+#include "widgets/guarded.h"
+#include "widgets/prompt.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -137,6 +137,25 @@ void EditPanel::startUpdate() {
     editableStep();
     editButtonsStep();
     rememberStep();
+    rememberStoredRow();
+}
+
+void EditPanel::rememberStoredRow() {
+    if (storedRow)
+        m_storedAtStart = storedRow();
+}
+
+bool EditPanel::changedByOthers(const std::function<void()>& showStored) {
+    if (mode != Updating || !storedRow)
+        return false;
+    const ResultSet now = storedRow();
+    if (now.columns == m_storedAtStart.columns && now.rows == m_storedAtStart.rows)
+        return false;
+    finish();
+    if (showStored)
+        showStored();
+    prompt().message(msg_changed);
+    return true;
 }
 
 void EditPanel::startDelete() {
