@@ -32,6 +32,10 @@ QString Prompt::saveFileName(const QString&, const QString&, const QString&) {
     return {};
 }
 
+QString Prompt::folderName(const QString&) {
+    return {};
+}
+
 void MessageBoxPrompt::message(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, caption(), text, QMessageBox::Ok, owner());
     box.exec();
@@ -58,6 +62,10 @@ void MessageBoxPrompt::error(const QString& text) {
 QString MessageBoxPrompt::saveFileName(const QString& caption, const QString& suggested,
                                        const QString& filter) {
     return QFileDialog::getSaveFileName(owner(), caption, suggested, filter);
+}
+
+QString MessageBoxPrompt::folderName(const QString& caption) {
+    return QFileDialog::getExistingDirectory(owner(), caption);
 }
 
 } // namespace kegui

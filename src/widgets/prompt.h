@@ -23,6 +23,8 @@ public:
     // The file to save an export to; empty when the user cancels.
     virtual QString saveFileName(const QString& caption, const QString& suggested,
                                  const QString& filter);
+    // A folder to write into; empty when the user cancels.
+    virtual QString folderName(const QString& caption);
 
     static Prompt& current();
     // Installs `prompt` for the whole process (not owned); nullptr restores
@@ -43,6 +45,7 @@ public:
     void error(const QString& text) override;
     QString saveFileName(const QString& caption, const QString& suggested,
                          const QString& filter) override;
+    QString folderName(const QString& caption) override;
 };
 
 } // namespace kegui

@@ -19,7 +19,7 @@ namespace kegui::test {
 // A question with no queued answer fails the running test.
 class ScriptedPrompt final : public Prompt {
 public:
-    enum class Kind { Message, Info, Warning, Question, Error, SaveFile };
+    enum class Kind { Message, Info, Warning, Question, Error, SaveFile, Folder };
     struct Shown {
         Kind kind;
         QString text;
@@ -42,10 +42,19 @@ public:
         return m_fileNames.isEmpty() ? QString() : m_fileNames.takeFirst();
     }
 
+    // Records the caption and answers with the next queued folder (empty:
+    // the user cancels).
+    QString folderName(const QString& caption) override {
+        record(Kind::Folder, caption);
+        return m_folders.isEmpty() ? QString() : m_folders.takeFirst();
+    }
+
     // Queues the answer to the next question: true is Yes.
     void answer(bool yes) { m_answers.append(yes); }
     // Queues the file name the next save dialog returns.
     void answerFileName(const QString& path) { m_fileNames.append(path); }
+    // Queues the folder the next folder dialog returns.
+    void answerFolder(const QString& path) { m_folders.append(path); }
     void clear() { m_shown.clear(); }
 
     const QList<Shown>& shown() const { return m_shown; }
@@ -59,6 +68,7 @@ private:
     QList<Shown> m_shown;
     QList<bool> m_answers;
     QStringList m_fileNames;
+    QStringList m_folders;
 };
 
 // Clicks a button as a user would (its connection catches and shows an error

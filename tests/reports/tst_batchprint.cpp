@@ -1,0 +1,260 @@
+// 整批列印 and kegui-report: every report of a scope into a folder, the same
+// pages the single prints give, a cancel half-way that leaves only whole
+// files, and a failing report listed while the others are made.
+#include "reports/reportpage.h"
+#include "reports/reportpainter.h"
+#include "reporttools.h"
+#include "support/fixture.h"
+#include "support/tablefiles.h"
+#include "widgets/colorbutton.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+
+using namespace kegui;
+using namespace kegui::report;
+using namespace kegui::test;
+
+namespace {
+
+const QString mathUnit = QStringLiteral("MAT_115B0001");
+
+// A client on the mathematics class's report tab; its previews are kept.
+class Client {
+public:
+    AppFixture fx;
+    ReportPage* page = nullptr;
+    QList<Document> shown;
+
+    Client() {
+        page = fx.window().reportPage;
+        page->preview = [this](const Document& document) { shown << document; };
+        QVERIFY(fx.loginAsAdmin());
+        QVERIFY(fx.chooseUnit(mathUnit, QStringLiteral("115")));
+    }
+
+    void batch(int scope, const QString& folder) {
+        QDir().mkpath(folder);
+        page->cmb_batch_scope->setCurrentIndex(scope);
+        fx.prompt().answerFolder(folder);
+        click(page->btn_batch_prt);
+    }
+};
+
+QStringList pdfsIn(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+}
+
+// The index's rows below its captions.
+QList<QStringList> indexRows(const QString& folder) {
+    QFile file(QDir(folder).filePath(QStringLiteral("index.csv")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QStringList> rows = parseCsv(file.readAll());
+    if (rows.isEmpty() ||
+        rows.first() != QStringList{QStringLiteral("單位代碼"), QStringLiteral("單位"),
+                                    QStringLiteral("學程代碼"), QStringLiteral("學程"),
+                                    QStringLiteral("檔案"), QStringLiteral("頁數")}) {
+        QTest::qFail("index.csv has other captions", __FILE__, __LINE__);
+        return {};
+    }
+    return rows.mid(1);
+}
+
+struct Run {
+    int exitCode = -1;
+    QString err;
+};
+
+Run keguiReport(const QStringList& args) {
+    QProcess process;
+    process.start(QStringLiteral(KEGUI_REPORT_TOOL), args);
+    if (!process.waitForFinished(300000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+class BatchPrintTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString folder(const QString& name) const { return m_dir.filePath(name); }
+
+private slots:
+    void wholeYearGivesTheSingleReportsPages() {
+        Client client;
+        const QString out = folder(QStringLiteral("year"));
+        client.batch(2, out);
+        QVERIFY2(client.fx.prompt().last().startsWith(QStringLiteral("整批列印完成，共 ")),
+                 qPrintable(client.fx.prompt().last()));
+
+        const QList<QStringList> rows = indexRows(out);
+        QVERIFY(rows.size() > 20);
+        QCOMPARE(pdfsIn(out).size(), rows.size());
+        QVERIFY(client.fx.prompt().last().contains(QString::number(rows.size())));
+        QStringList details;
+        for (const QStringList& row : rows) {
+            QVERIFY2(QFile::exists(QDir(out).filePath(row[4])), qPrintable(row[4]));
+            if (row[0] == mathUnit && !row[2].isEmpty())
+                details << row[2] + QLatin1Char(':') + row[3];
+        }
+        // Every unit one may pick gets its summary, named by year and unit.
+        for (const char* unit : {"MAT_115B0001", "SE__115B0001", "FLL_115G0101", "MG__115B0002"})
+            QVERIFY2(QFile::exists(QDir(out).filePath(
+                         QStringLiteral("115_%1_summary.pdf").arg(QLatin1String(unit)))),
+                     unit);
+        QVERIFY(details.size() >= 3);
+
+        // The pages the report buttons give for the unit shown.
+        const QString single = folder(QStringLiteral("single"));
+        QDir().mkpath(single);
+        for (const QString& choice : details.mid(0, 3)) {
+            client.page->cmb_bs_prt->setEditText(choice);
+            click(client.page->ColorButton18);
+            const QString path = single + QStringLiteral("/detail.pdf");
+            QVERIFY(writePdf(client.shown.last(), path));
+            const QString file =
+                QStringLiteral("115_%1_%2.pdf").arg(mathUnit, choice.section(':', 0, 0));
+            const QStringList batchPages = pdfPages(QDir(out).filePath(file));
+            QCOMPARE(batchPages, pdfPages(path));
+            const QStringList row = *std::find_if(
+                rows.begin(), rows.end(), [&](const QStringList& r) { return r[4] == file; });
+            QCOMPARE(row[5].toInt(), batchPages.size());
+        }
+        click(client.page->ColorButton19);
+        QVERIFY(writePdf(client.shown.last(), single + QStringLiteral("/summary.pdf")));
+        QCOMPARE(pdfPages(QDir(out).filePath(QStringLiteral("115_MAT_115B0001_summary.pdf"))),
+                 pdfPages(single + QStringLiteral("/summary.pdf")));
+    }
+
+    void cancelHalfWayLeavesOnlyWholeFiles() {
+        Client client;
+        const QString out = folder(QStringLiteral("cancelled"));
+        int seen = 0;
+        connect(client.page, &ReportPage::batchStepped, client.page, [&](int done, int total) {
+            seen = total;
+            if (done != 3)
+                return;
+            auto* progress =
+                client.page->findChild<QProgressDialog*>(QStringLiteral("batchProgress"));
+            QVERIFY(progress);
+            QVERIFY(progress->isVisible());
+            QVERIFY(progress->labelText().contains(QStringLiteral("已完成 3 / ")) ||
+                    progress->labelText().contains(QStringLiteral("已完成 2 / ")));
+            progress->findChild<QPushButton*>()->click();
+        });
+        client.batch(2, out);
+        QVERIFY(seen > 3);
+        QCOMPARE(client.fx.prompt().last(),
+                 QStringLiteral("整批列印已取消，已完成 3 份報表，存於：") + out);
+        const QStringList pdfs = pdfsIn(out);
+        QCOMPARE(pdfs.size(), 3);
+        QCOMPARE(QDir(out).entryList(QDir::Files).size(), 4); // and index.csv, nothing half made
+        QCOMPARE(indexRows(out).size(), 3);
+        for (const QString& pdf : pdfs)
+            QVERIFY(!pdfPages(QDir(out).filePath(pdf)).isEmpty());
+    }
+
+    void aFailingReportIsListedAndTheOthersMade_data() {
+        QTest::addColumn<bool>("statementFails");
+        QTest::newRow("file cannot be written") << false;
+        QTest::newRow("statement fails") << true;
+    }
+    void aFailingReportIsListedAndTheOthersMade() {
+        QFETCH(bool, statementFails);
+        Client client;
+        const QString out = folder(QStringLiteral("failing%1").arg(statementFails));
+        if (statementFails)
+            client.fx.sqlite(QStringLiteral("ALTER TABLE tavo_dbase.rule_prt_tmp RENAME TO gone"));
+        else
+            QVERIFY(QDir().mkpath(out + QStringLiteral("/115_MAT_115B0001_summary.pdf")));
+        client.batch(0, out);
+
+        const ScriptedPrompt::Shown last = client.fx.prompt().shown().last();
+        QCOMPARE(last.kind, ScriptedPrompt::Kind::Warning);
+        QVERIFY(
+            last.text.contains(QStringLiteral("下列報表未能完成：\n\r數學系學士班 學程總表：")));
+        if (!statementFails)
+            QVERIFY(last.text.contains(QStringLiteral("無法寫入檔案：")));
+        const QList<QStringList> rows = indexRows(out);
+        QVERIFY(rows.size() >= 3);
+        for (const QStringList& row : rows) {
+            QCOMPARE(row[0], mathUnit);
+            QVERIFY(!row[2].isEmpty()); // only the detail sheets were made
+        }
+        QCOMPARE(pdfsIn(out).size(), rows.size());
+        QVERIFY(
+            last.text.startsWith(QStringLiteral("整批列印完成，共 %1 份報表").arg(rows.size())));
+    }
+
+    void refusesWithoutReportsOrFolder() {
+        Client client;
+        client.page->chk_batch_detail->setChecked(false);
+        client.page->chk_batch_summary->setChecked(false);
+        client.fx.prompt().clear();
+        click(client.page->btn_batch_prt);
+        QCOMPARE(client.fx.prompt().texts(), QStringList{QStringLiteral("請勾選要列印的報表!!")});
+
+        client.page->chk_batch_summary->setChecked(true);
+        client.fx.prompt().clear();
+        click(client.page->btn_batch_prt); // the folder dialog cancelled
+        QCOMPARE(client.fx.prompt().texts(),
+                 QStringList{QStringLiteral("整批列印：選擇存放資料夾")});
+    }
+
+    void keguiReportMakesFilesAndSaysHowItWent() {
+        AppFixture fx;
+        const QString dir = fx.databaseDir();
+        const QString details = folder(QStringLiteral("cli-details"));
+        Run run = keguiReport({dir, QStringLiteral("--year"), QStringLiteral("115"),
+                               QStringLiteral("--unit"), mathUnit, QStringLiteral("--detail"),
+                               QStringLiteral("--out"), details});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.err.contains(QStringLiteral("reports made in")));
+        const QList<QStringList> rows = indexRows(details);
+        QVERIFY(rows.size() >= 3);
+        QCOMPARE(pdfsIn(details).size(), rows.size());
+        QVERIFY(!QFile::exists(details + QStringLiteral("/115_MAT_115B0001_summary.pdf")));
+
+        // A college: the summaries of every unit under it, and none other.
+        const QString college = folder(QStringLiteral("cli-college"));
+        run = keguiReport({dir, QStringLiteral("--year"), QStringLiteral("115"),
+                           QStringLiteral("--college"), QStringLiteral("SE__115C0000"),
+                           QStringLiteral("--summary"), QStringLiteral("--out"), college});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(pdfsIn(college), (QStringList{QStringLiteral("115_CHE_115B0001_summary.pdf"),
+                                               QStringLiteral("115_CSI_115G0101_summary.pdf"),
+                                               QStringLiteral("115_CSI_115G0102_summary.pdf"),
+                                               QStringLiteral("115_MAT_115B0001_summary.pdf"),
+                                               QStringLiteral("115_PHY_115B0001_summary.pdf"),
+                                               QStringLiteral("115_SE__115B0001_summary.pdf")}));
+
+        // A report that cannot be written: the others are made, exit status 2.
+        const QString blocked = folder(QStringLiteral("cli-blocked"));
+        QVERIFY(QDir().mkpath(blocked + QStringLiteral("/115_MAT_115B0001_summary.pdf")));
+        run = keguiReport({dir, QStringLiteral("--year"), QStringLiteral("115"),
+                           QStringLiteral("--unit"), mathUnit, QStringLiteral("--out"), blocked});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.err.contains(QStringLiteral("failed: MAT_115B0001")));
+        QCOMPARE(pdfsIn(blocked).size(), rows.size());
+
+        // Nothing to run on.
+        QCOMPARE(keguiReport({dir, QStringLiteral("--year"), QStringLiteral("115")}).exitCode, 1);
+        QCOMPARE(keguiReport({folder(QStringLiteral("no database")), QStringLiteral("--year"),
+                              QStringLiteral("115"), QStringLiteral("--out"), blocked})
+                     .exitCode,
+                 1);
+    }
+};
+
+KEGUI_TEST_MAIN(BatchPrintTest)
+#include "tst_batchprint.moc"
