@@ -1,9 +1,9 @@
 // The reports to PDF on benchmark-scale data (--scale 1). The detail sheet
-// of a program of 200 subjects through the report engine (its statements,
-// layout and painting, and the painting alone) against painting the same
-// table straight onto a QPdfWriter; and a whole year's detail sheets of
-// every unit through the batch print, with the time, the peak memory and the
-// growth of the resident memory from the first tenth of the reports on.
+// of a program of 200 subjects: from its statements to the file, the report
+// engine alone on rows already read (the pair to the goal), and the painting
+// alone, against painting the same table straight onto a QPdfWriter; and a
+// whole year's detail sheets of every unit through the batch print, with the
+// time, the peak memory and the resident memory along the way.
 #include "app/application.h"
 #include "data/dm.h"
 #include "data/embeddedbackend.h"
@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -23,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <sys/resource.h>
 
@@ -135,25 +137,108 @@ QString pdfPath() {
     return scale().dir.filePath(QStringLiteral("sheet.pdf"));
 }
 
-// The detail sheet from its statements to the PDF file.
+// The texts of the detail sheet's rows: nine cells a row, the prerequisite
+// and group texts as the row hook gives them.
+struct SheetRows {
+    QHash<QString, QString> prerequisites;
+    QHash<QString, QString> groups;
+    QList<QStringList> cells;
+};
+
+QString subjectOf(const SubjectKey& key) {
+    return key.depyr_code + QLatin1Char('/') + key.program_id + QLatin1Char('/') +
+           key.subject_sysno;
+}
+
+// Reads the sheet once through the reports' statements.
+SheetRows readSheet(TDM& dm, const Scale& s) {
+    SheetRows sheet;
+    ReportMaker maker(dm);
+    const auto prerequisites = maker.describePrerequisites;
+    const auto groups = maker.describeGroups;
+    maker.describePrerequisites = [&](const SubjectKey& key) {
+        return sheet.prerequisites[subjectOf(key)] = prerequisites(key);
+    };
+    maker.describeGroups = [&](const SubjectKey& key) {
+        return sheet.groups[subjectOf(key)] = groups(key);
+    };
+    maker.detailDate();
+    maker.detail(s.program.unit, s.choice());
+    Dataset& rows = dm.q_det_prt;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const QString subject = subjectOf(SubjectKey::at(rows));
+        QStringList cells;
+        for (const char* column : {"subject_name", "subject_must_sele", "subject_credit",
+                                   "subject_level", "subject_seme"})
+            cells << rows.fieldText(QString::fromLatin1(column));
+        cells << sheet.prerequisites.value(subject) << sheet.groups.value(subject)
+              << rows.fieldText(QStringLiteral("subject_id"))
+              << rows.fieldText(QStringLiteral("subject_note"));
+        sheet.cells << cells;
+    }
+    return sheet;
+}
+
+// The detail sheet from its statements to the PDF file: the detail
+// statement, the row hook's two statements a row in both layout passes, the
+// layout and the painting.
 void BM_DetailSheetToPdf(benchmark::State& state) {
     if (!ready(state))
         return;
     Scale& s = scale();
     ReportMaker maker(*s.dm);
     qsizetype pages = 0;
+    // The resident memory after the first sheet: the same sheet again and
+    // again must not add to it.
+    long afterFirst = 0;
     for (auto _ : state) {
         s.dm->clearStatementLog();
         maker.detailDate();
         const report::Document document = maker.detail(s.program.unit, s.choice());
         report::writePdf(document, pdfPath());
         pages = document.pages.size();
+        if (afterFirst == 0)
+            afterFirst = residentKiB();
     }
     state.counters["pages"] = double(pages);
     state.counters["rows"] = double(s.dm->q_det_prt.recordCount());
+    state.counters["statements"] = double(s.dm->statementLog().size());
+    state.counters["rss_growth_KiB"] = double(residentKiB() - afterFirst);
 }
 
-// The same sheet laid out once, painted to the PDF file.
+// The report engine alone: the rows and the row hook's texts already read,
+// laid out in two passes and painted to the PDF file.
+void BM_DetailSheetEngineToPdf(benchmark::State& state) {
+    if (!ready(state))
+        return;
+    Scale& s = scale();
+    const SheetRows sheet = readSheet(*s.dm, s);
+    ReportMaker maker(*s.dm);
+    maker.detailDate();
+    maker.detail(s.program.unit, s.choice());
+    maker.describePrerequisites = [&](const SubjectKey& key) {
+        return sheet.prerequisites.value(subjectOf(key));
+    };
+    maker.describeGroups = [&](const SubjectKey& key) {
+        return sheet.groups.value(subjectOf(key));
+    };
+    Dataset& rows = s.dm->q_det_prt;
+    qsizetype pages = 0;
+    for (auto _ : state) {
+        rows.setAfterScroll([&] {
+            const SubjectKey key = SubjectKey::at(rows);
+            maker.frxReport1.Memo13 = maker.describePrerequisites(key);
+            maker.frxReport1.Memo25 = maker.describeGroups(key);
+        });
+        const report::Document document = maker.frxReport1.prepare(rows);
+        rows.setAfterScroll({});
+        report::writePdf(document, pdfPath());
+        pages = document.pages.size();
+    }
+    state.counters["pages"] = double(pages);
+}
+
+// The same laid-out sheet, painted to the PDF file only.
 void BM_DetailSheetPaintOnly(benchmark::State& state) {
     if (!ready(state))
         return;
@@ -166,24 +251,16 @@ void BM_DetailSheetPaintOnly(benchmark::State& state) {
     state.counters["pages"] = double(document.pages.size());
 }
 
-// The rows of the detail statement painted straight as a table of nine
-// framed columns on A4 pages: what a hand-written printout would cost.
+// The same table painted straight onto a QPdfWriter: nine framed columns of
+// the sheet's widths on A4 pages, each row as tall as its tallest cell, the
+// same texts: what a hand-written printout would cost.
 void BM_SameTableStraightToPdf(benchmark::State& state) {
     if (!ready(state))
         return;
     Scale& s = scale();
-    ReportMaker maker(*s.dm);
-    maker.detailDate();
-    maker.detail(s.program.unit, s.choice());
-    QStringList lines;
-    Dataset& rows = s.dm->q_det_prt;
-    for (rows.first(); !rows.eof(); rows.next())
-        for (const char* column :
-             {"subject_name", "subject_must_sele", "subject_credit", "subject_level",
-              "subject_seme", "subject_sysno", "subject_selmas_id", "subject_id", "subject_note"})
-            lines << rows.fieldText(QString::fromLatin1(column));
+    const SheetRows sheet = readSheet(*s.dm, s);
     const QFont font = report::makeFont(report::ming());
-    const double widths[] = {60, 12, 10, 10, 10, 25, 25, 20, 13};
+    const double widths[] = {51.8, 12, 8.5, 8, 8, 25, 23, 17, 31};
     int pages = 0;
     for (auto _ : state) {
         QPdfWriter writer(pdfPath());
@@ -194,28 +271,36 @@ void BM_SameTableStraightToPdf(benchmark::State& state) {
         painter.setFont(font);
         double y = 10;
         pages = 1;
-        for (qsizetype i = 0; i < lines.size(); i += 9) {
-            if (y + 10 > 277) {
+        for (const QStringList& cells : sheet.cells) {
+            double height = 5;
+            for (int c = 0; c < 9; ++c)
+                height = std::max(height, painter.boundingRect(QRectF(0, 0, widths[c] * mm, 0),
+                                                               Qt::TextWordWrap, cells[c])
+                                                      .height() /
+                                                  mm +
+                                              1);
+            if (y + height > 277) {
                 writer.newPage();
                 ++pages;
                 y = 10;
             }
             double x = 20;
             for (int c = 0; c < 9; ++c) {
-                const QRectF cell(x * mm, y * mm, widths[c] * mm, 10 * mm);
+                const QRectF cell(x * mm, y * mm, widths[c] * mm, height * mm);
                 painter.drawRect(cell);
-                painter.drawText(cell.adjusted(mm / 2, mm / 2, -mm / 2, -mm / 2), Qt::TextWordWrap,
-                                 lines[i + c]);
+                painter.drawText(cell.adjusted(mm / 2, mm / 2, -mm / 2, -mm / 2),
+                                 Qt::TextWordWrap | Qt::AlignVCenter, cells[c]);
                 x += widths[c];
             }
-            y += 10;
+            y += height;
         }
     }
     state.counters["pages"] = double(pages);
 }
 
 // Every detail sheet of every unit of the year, as the batch print makes
-// them, one run.
+// them, one run: the resident memory after a tenth, half and all of the
+// reports, and the peak.
 void BM_YearOfDetailSheets(benchmark::State& state) {
     if (!ready(state))
         return;
@@ -231,17 +316,22 @@ void BM_YearOfDetailSheets(benchmark::State& state) {
         BatchPrint batch(*s.dm, request);
         batch.plan();
         const qsizetype total = batch.items().size();
-        long afterTenth = 0;
+        long atTenth = 0;
+        long atHalf = 0;
         while (!batch.finished()) {
             batch.makeNext();
             s.dm->clearStatementLog();
             if (batch.next() == total / 10)
-                afterTenth = residentKiB();
+                atTenth = residentKiB();
+            if (batch.next() == total / 2)
+                atHalf = residentKiB();
         }
         batch.writeIndex();
         state.counters["reports"] = double(total);
         state.counters["made"] = double(batch.madeCount());
-        state.counters["rss_growth_after_tenth_KiB"] = double(residentKiB() - afterTenth);
+        state.counters["rss_tenth_KiB"] = double(atTenth);
+        state.counters["rss_half_KiB"] = double(atHalf);
+        state.counters["rss_end_KiB"] = double(residentKiB());
         state.counters["peak_KiB"] = double(peakKiB());
     }
 }
@@ -249,6 +339,7 @@ void BM_YearOfDetailSheets(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_DetailSheetToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetailSheetEngineToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailSheetPaintOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SameTableStraightToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YearOfDetailSheets)->Unit(benchmark::kSecond)->Iterations(1);

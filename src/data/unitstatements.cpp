@@ -44,6 +44,20 @@ QString yearUnits(const QString& year, const QString& userIsAdmin, const QString
     return text;
 }
 
+bool selectableUnit(const QString& dType, const QString& aaFlag, bool hasChildren) {
+    return (dType == QLatin1String("B") || dType == QLatin1String("G")) &&
+           aaFlag == QLatin1String("2") && !hasChildren;
+}
+
+QString unitKind(const QString& departmentType, const QString& classType) {
+    if (departmentType == QLatin1String("C"))
+        return QStringLiteral("院");
+    if (departmentType == QLatin1String("D") ||
+        (departmentType == QLatin1String("B") && classType == QLatin1String("G")))
+        return QStringLiteral("系");
+    return {};
+}
+
 QString unitChain(const QString& year, const QString& depyrCode) {
     return QStringLiteral(
                "select a.DEPYR_CODE as college_code,a.dep_name as college_name, a.D_TYPE as "

@@ -14,8 +14,14 @@ namespace unitsql {
 // The units of a year as the planning tree lists them: every unit for an
 // administrator ("true"), else those assigned to `userIdent`.
 QString yearUnits(const QString& year, const QString& userIsAdmin, const QString& userIdent);
+// Whether a row of yearUnits can be chosen: only a childless class (B or G)
+// opened for rules (aa_flag "2").
+bool selectableUnit(const QString& dType, const QString& aaFlag, bool hasChildren);
 // A class with its department (or college class) and the college above.
 QString unitChain(const QString& year, const QString& depyrCode);
+// The unit kind ("院" or "系") of a class by the type letters unitChain
+// gives; empty for any other.
+QString unitKind(const QString& departmentType, const QString& classType);
 // The programs of a unit, its own and the college's that apply to it; only
 // `programId` when it is given.
 QString programList(const QString& year, const QString& depId, const QString& depyrCode,

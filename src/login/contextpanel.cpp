@@ -241,12 +241,9 @@ void ContextPanel::trClick() {
         chain.first();
         const QString departmentType = chain.fieldText(QStringLiteral("department_d_type"));
         const QString classType = chain.fieldText(QStringLiteral("class_d_type"));
-        if (departmentType == QLatin1String("C"))
-            session.cur_unit_kind = QStringLiteral("院");
-        else if (departmentType == QLatin1String("D"))
-            session.cur_unit_kind = QStringLiteral("系");
-        else if (departmentType == QLatin1String("B") && classType == QLatin1String("G"))
-            session.cur_unit_kind = QStringLiteral("系");
+        // Any other type keeps the kind the last unit had.
+        if (const QString kind = unitsql::unitKind(departmentType, classType); !kind.isEmpty())
+            session.cur_unit_kind = kind;
 
         // 9.
         const QString unit = session.cur_dep_id + QLatin1Char(':') + session.cur_depyr_code;

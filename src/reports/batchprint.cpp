@@ -65,8 +65,8 @@ QList<BatchPrint::Unit> BatchPrint::unitsInScope() {
         // A unit one may pick in the tree: a childless class opened for rules.
         const QString type = rows.fieldText(QStringLiteral("d_type"));
         const qlonglong id = rows.fieldInt(QStringLiteral("depyr_id1"));
-        if ((type != QLatin1String("B") && type != QLatin1String("G")) ||
-            rows.fieldText(QStringLiteral("aa_flag")) != QLatin1String("2") || parents.contains(id))
+        if (!unitsql::selectableUnit(type, rows.fieldText(QStringLiteral("aa_flag")),
+                                     parents.contains(id)))
             continue;
         Unit unit{rows.fieldText(QStringLiteral("depyr_code")),
                   rows.fieldText(QStringLiteral("dep_code")),
@@ -104,11 +104,7 @@ bool BatchPrint::describe(const Unit& unit, ReportUnit& out) {
     out.dep_id = unit.depCode;
     out.depyr_code = unit.depyrCode;
     out.s1_class = unit.s1Class;
-    if (departmentType == QLatin1String("C"))
-        out.unit_kind = QStringLiteral("院");
-    else if (departmentType == QLatin1String("D") ||
-             (departmentType == QLatin1String("B") && classType == QLatin1String("G")))
-        out.unit_kind = QStringLiteral("系");
+    out.unit_kind = unitsql::unitKind(departmentType, classType);
     out.names = {chain.fieldText(QStringLiteral("college_name")),
                  chain.fieldText(QStringLiteral("department_name")), unit.name, classType};
 

@@ -1,6 +1,8 @@
 // 整批列印 and kegui-report: every report of a scope into a folder, the same
 // pages the single prints give, a cancel half-way that leaves only whole
 // files, and a failing report listed while the others are made.
+#include "login/contextpanel.h"
+#include "login/tnodedata.h"
 #include "reports/reportpage.h"
 #include "reports/reportpainter.h"
 #include "reporttools.h"
@@ -15,6 +17,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTreeWidget>
 
 using namespace kegui;
 using namespace kegui::report;
@@ -31,11 +34,32 @@ public:
     ReportPage* page = nullptr;
     QList<Document> shown;
 
-    Client() {
+    // Logs in with the first account of `role` and chooses `unit` (the
+    // first unit of the tree when empty).
+    explicit Client(const QString& role = QStringLiteral("課務組"),
+                    const QString& unit = mathUnit) {
         page = fx.window().reportPage;
         page->preview = [this](const Document& document) { shown << document; };
-        QVERIFY(fx.loginAsAdmin());
-        QVERIFY(fx.chooseUnit(mathUnit, QStringLiteral("115")));
+        QVERIFY(fx.login(AppFixture::accountWithRole(role).account));
+        QVERIFY(fx.chooseUnit(unit.isEmpty() ? firstUnit() : unit, QStringLiteral("115")));
+    }
+
+    // The units one may pick in the tree as it lists them now.
+    QStringList treeUnits() {
+        ContextPanel& panel = *fx.window().contextPanel;
+        QStringList units;
+        for (QTreeWidgetItemIterator it(panel.tree); *it; ++it)
+            if (const Tnodedata* node = panel.nodeData(*it);
+                node && node->isSelectableUnit((*it)->childCount() > 0))
+                units << node->depyr_code;
+        return units;
+    }
+
+    QString firstUnit() {
+        ContextPanel& panel = *fx.window().contextPanel;
+        panel.e_rule_year->setCurrentIndex(panel.e_rule_year->findText(QStringLiteral("115")));
+        click(panel.btn_supper);
+        return treeUnits().value(0);
     }
 
     void batch(int scope, const QString& folder) {
@@ -101,39 +125,62 @@ private slots:
         QVERIFY(rows.size() > 20);
         QCOMPARE(pdfsIn(out).size(), rows.size());
         QVERIFY(client.fx.prompt().last().contains(QString::number(rows.size())));
-        QStringList details;
-        for (const QStringList& row : rows) {
+        for (const QStringList& row : rows)
             QVERIFY2(QFile::exists(QDir(out).filePath(row[4])), qPrintable(row[4]));
-            if (row[0] == mathUnit && !row[2].isEmpty())
-                details << row[2] + QLatin1Char(':') + row[3];
-        }
-        // Every unit one may pick gets its summary, named by year and unit.
-        for (const char* unit : {"MAT_115B0001", "SE__115B0001", "FLL_115G0101", "MG__115B0002"})
-            QVERIFY2(QFile::exists(QDir(out).filePath(
-                         QStringLiteral("115_%1_summary.pdf").arg(QLatin1String(unit)))),
-                     unit);
-        QVERIFY(details.size() >= 3);
 
-        // The pages the report buttons give for the unit shown.
+        // The pages the report buttons give for the unit shown: a department's
+        // class, a college's class, a group class and a degree program (IS).
         const QString single = folder(QStringLiteral("single"));
         QDir().mkpath(single);
-        for (const QString& choice : details.mid(0, 3)) {
-            client.page->cmb_bs_prt->setEditText(choice);
-            click(client.page->ColorButton18);
-            const QString path = single + QStringLiteral("/detail.pdf");
+        const QString path = single + QStringLiteral("/single.pdf");
+        const auto sameAsBatch = [&](const QString& file) {
             QVERIFY(writePdf(client.shown.last(), path));
-            const QString file =
-                QStringLiteral("115_%1_%2.pdf").arg(mathUnit, choice.section(':', 0, 0));
             const QStringList batchPages = pdfPages(QDir(out).filePath(file));
+            QVERIFY(!batchPages.isEmpty());
             QCOMPARE(batchPages, pdfPages(path));
-            const QStringList row = *std::find_if(
-                rows.begin(), rows.end(), [&](const QStringList& r) { return r[4] == file; });
-            QCOMPARE(row[5].toInt(), batchPages.size());
+            const auto row = std::find_if(rows.begin(), rows.end(),
+                                          [&](const QStringList& r) { return r[4] == file; });
+            QVERIFY2(row != rows.end(), qPrintable(file));
+            QCOMPARE(row->at(5).toInt(), batchPages.size());
+        };
+        for (const QString& unit :
+             {mathUnit, QStringLiteral("SE__115B0001"), QStringLiteral("FLL_115G0101"),
+              QStringLiteral("MG__115B0002")}) {
+            QVERIFY2(client.fx.chooseUnit(unit), qPrintable(unit));
+            QStringList details;
+            for (const QStringList& row : rows)
+                if (row[0] == unit && !row[2].isEmpty())
+                    details << row[2] + QLatin1Char(':') + row[3];
+            QVERIFY2(!details.isEmpty() || unit != mathUnit, qPrintable(unit));
+            for (const QString& choice : details.mid(0, 2)) {
+                client.page->cmb_bs_prt->setEditText(choice);
+                click(client.page->ColorButton18);
+                sameAsBatch(QStringLiteral("115_%1_%2.pdf").arg(unit, choice.section(':', 0, 0)));
+            }
+            // Every unit one may pick gets its summary, named by year and unit.
+            click(client.page->ColorButton19);
+            sameAsBatch(QStringLiteral("115_%1_summary.pdf").arg(unit));
         }
-        click(client.page->ColorButton19);
-        QVERIFY(writePdf(client.shown.last(), single + QStringLiteral("/summary.pdf")));
-        QCOMPARE(pdfPages(QDir(out).filePath(QStringLiteral("115_MAT_115B0001_summary.pdf"))),
-                 pdfPages(single + QStringLiteral("/summary.pdf")));
+    }
+
+    void yearIsTheUnitsOfTheTree_data() {
+        QTest::addColumn<QString>("role");
+        QTest::newRow("office, every unit") << QStringLiteral("課務組");
+        QTest::newRow("a unit's staff, their units") << QStringLiteral("課務系統使用人員");
+    }
+    void yearIsTheUnitsOfTheTree() {
+        QFETCH(QString, role);
+        Client client(role, QString());
+        const QStringList units = client.treeUnits();
+        QVERIFY(!units.isEmpty());
+        const QString out = folder(QStringLiteral("tree-") + role);
+        client.page->chk_batch_detail->setChecked(false);
+        client.batch(2, out);
+        QStringList expected;
+        for (const QString& unit : units)
+            expected << QStringLiteral("115_%1_summary.pdf").arg(unit);
+        expected.sort();
+        QCOMPARE(pdfsIn(out), expected);
     }
 
     void cancelHalfWayLeavesOnlyWholeFiles() {
@@ -165,33 +212,49 @@ private slots:
     }
 
     void aFailingReportIsListedAndTheOthersMade_data() {
-        QTest::addColumn<bool>("statementFails");
-        QTest::newRow("file cannot be written") << false;
-        QTest::newRow("statement fails") << true;
+        QTest::addColumn<int>("scope");
+        QTest::addColumn<bool>("details");
+        QTest::addColumn<QString>("trigger"); // SQLite's own SQL that makes a statement fail
+        QTest::addColumn<QString>("reason");
+        // The mathematics summary's lines are refused; the college's other
+        // units get theirs.
+        QTest::newRow("statement fails")
+            << 1 << false
+            << "CREATE TRIGGER tavo_dbase.refuse BEFORE INSERT ON rule_prt_tmp WHEN "
+               "NEW.depyr_code = 'MAT_115B0001' BEGIN SELECT RAISE(ABORT, 'lines are frozen'); END"
+            << "lines are frozen";
+        // A folder where the summary's file would go.
+        QTest::newRow("file cannot be written") << 0 << true << QString() << "無法寫入檔案：";
     }
     void aFailingReportIsListedAndTheOthersMade() {
-        QFETCH(bool, statementFails);
+        QFETCH(int, scope);
+        QFETCH(bool, details);
+        QFETCH(QString, trigger);
+        QFETCH(QString, reason);
         Client client;
-        const QString out = folder(QStringLiteral("failing%1").arg(statementFails));
-        if (statementFails)
-            client.fx.sqlite(QStringLiteral("ALTER TABLE tavo_dbase.rule_prt_tmp RENAME TO gone"));
-        else
+        const QString out = folder(QString::fromUtf8(QTest::currentDataTag()));
+        if (trigger.isEmpty())
             QVERIFY(QDir().mkpath(out + QStringLiteral("/115_MAT_115B0001_summary.pdf")));
-        client.batch(0, out);
+        else
+            client.fx.sqlite(trigger);
+        client.page->chk_batch_detail->setChecked(details);
+        client.batch(scope, out);
 
         const ScriptedPrompt::Shown last = client.fx.prompt().shown().last();
         QCOMPARE(last.kind, ScriptedPrompt::Kind::Warning);
-        QVERIFY(
-            last.text.contains(QStringLiteral("下列報表未能完成：\n\r數學系學士班 學程總表：")));
-        if (!statementFails)
-            QVERIFY(last.text.contains(QStringLiteral("無法寫入檔案：")));
+        QVERIFY2(last.text.contains(
+                     QStringLiteral("下列報表未能完成：\n\r數學系學士班 學程總表：") + reason),
+                 qPrintable(last.text));
         const QList<QStringList> rows = indexRows(out);
         QVERIFY(rows.size() >= 3);
         for (const QStringList& row : rows) {
-            QCOMPARE(row[0], mathUnit);
-            QVERIFY(!row[2].isEmpty()); // only the detail sheets were made
+            if (scope == 0)
+                QCOMPARE(row[0], mathUnit);
+            // The failed report is not in the index, and no file of it is left.
+            QVERIFY(row[0] != mathUnit || !row[2].isEmpty());
         }
         QCOMPARE(pdfsIn(out).size(), rows.size());
+        QCOMPARE(QDir(out).entryList(QDir::Files).size(), rows.size() + 1);
         QVERIFY(
             last.text.startsWith(QStringLiteral("整批列印完成，共 %1 份報表").arg(rows.size())));
     }
