@@ -317,6 +317,34 @@ private slots:
                      .exitCode,
                  1);
     }
+
+    void keguiReportStopsBetweenReportsOnSigterm() {
+        AppFixture fx;
+        const QString out = folder(QStringLiteral("cli-stopped"));
+        QProcess process;
+        process.setReadChannel(QProcess::StandardError);
+        process.start(QStringLiteral(KEGUI_REPORT_TOOL),
+                      {fx.databaseDir(), QStringLiteral("--year"), QStringLiteral("115"),
+                       QStringLiteral("--out"), out});
+        // Off a terminal each report gets its progress line.
+        QByteArray err;
+        while (!err.contains("[4/") && process.waitForReadyRead(60000))
+            err += process.readAllStandardError();
+        QVERIFY2(err.contains("[4/"), err.constData());
+        process.terminate();
+        QVERIFY(process.waitForFinished(60000));
+        err += process.readAllStandardError();
+        QCOMPARE(process.exitCode(), 3);
+        QVERIFY2(err.contains(" (stopped)"), err.constData());
+
+        const QList<QStringList> rows = indexRows(out);
+        QVERIFY(rows.size() >= 3);
+        QVERIFY(!err.contains(QStringLiteral("%1 of %1 reports").arg(rows.size()).toUtf8()));
+        QCOMPARE(pdfsIn(out).size(), rows.size());
+        QCOMPARE(QDir(out).entryList(QDir::Files).size(), rows.size() + 1);
+        for (const QStringList& row : rows)
+            QCOMPARE(pdfPages(QDir(out).filePath(row[4])).size(), row[5].toInt());
+    }
 };
 
 KEGUI_TEST_MAIN(BatchPrintTest)
