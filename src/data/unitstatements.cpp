@@ -44,6 +44,12 @@ QString yearUnits(const QString& year, const QString& userIsAdmin, const QString
     return text;
 }
 
+QString yearMasterTable(const QString& year) {
+    return QStringLiteral("select depyr_id, parent, d_type, depyr_code, dep_code from "
+                          "academic..tbZT_DEPYEAR where year='") +
+           q(year) + QStringLiteral("'");
+}
+
 bool selectableUnit(const QString& dType, const QString& aaFlag, bool hasChildren) {
     return (dType == QLatin1String("B") || dType == QLatin1String("G")) &&
            aaFlag == QLatin1String("2") && !hasChildren;

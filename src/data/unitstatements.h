@@ -14,6 +14,8 @@ namespace unitsql {
 // The units of a year as the planning tree lists them: every unit for an
 // administrator ("true"), else those assigned to `userIdent`.
 QString yearUnits(const QString& year, const QString& userIsAdmin, const QString& userIdent);
+// Every unit of a year with its parent and type letter, whoever asks.
+QString yearMasterTable(const QString& year);
 // Whether a row of yearUnits can be chosen: only a childless class (B or G)
 // opened for rules (aa_flag "2").
 bool selectableUnit(const QString& dType, const QString& aaFlag, bool hasChildren);

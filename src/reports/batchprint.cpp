@@ -47,25 +47,30 @@ QList<BatchPrint::Unit> BatchPrint::unitsInScope() {
         QString depyrCode;
         QString depCode;
     };
+    // The whole year's master table, for the college above each unit: the
+    // tree of someone who sees only some units may not list their college.
+    QHash<qlonglong, Node> nodes;
     Dataset& rows = dm.q_tmp;
+    if (m_request.scope == BatchScope::College) {
+        dm.runQuery(rows, unitsql::yearMasterTable(m_request.year));
+        for (rows.first(); !rows.eof(); rows.next())
+            nodes.insert(rows.fieldInt(QStringLiteral("depyr_id")),
+                         {rows.fieldInt(QStringLiteral("parent")),
+                          rows.fieldText(QStringLiteral("d_type")),
+                          rows.fieldText(QStringLiteral("depyr_code")),
+                          rows.fieldText(QStringLiteral("dep_code"))});
+    }
     dm.runQuery(rows,
                 unitsql::yearUnits(m_request.year, m_request.userIsAdmin, m_request.userIdent));
-    QHash<qlonglong, Node> nodes;
     QSet<qlonglong> parents;
-    for (rows.first(); !rows.eof(); rows.next()) {
-        const qlonglong parent = rows.fieldInt(QStringLiteral("parent"));
-        nodes.insert(rows.fieldInt(QStringLiteral("depyr_id1")),
-                     {parent, rows.fieldText(QStringLiteral("d_type")),
-                      rows.fieldText(QStringLiteral("depyr_code")),
-                      rows.fieldText(QStringLiteral("dep_code"))});
-        parents.insert(parent);
-    }
+    for (rows.first(); !rows.eof(); rows.next())
+        parents.insert(rows.fieldInt(QStringLiteral("parent")));
     QList<Unit> units;
     for (rows.first(); !rows.eof(); rows.next()) {
         // A unit one may pick in the tree: a childless class opened for rules.
-        const QString type = rows.fieldText(QStringLiteral("d_type"));
         const qlonglong id = rows.fieldInt(QStringLiteral("depyr_id1"));
-        if (!unitsql::selectableUnit(type, rows.fieldText(QStringLiteral("aa_flag")),
+        if (!unitsql::selectableUnit(rows.fieldText(QStringLiteral("d_type")),
+                                     rows.fieldText(QStringLiteral("aa_flag")),
                                      parents.contains(id)))
             continue;
         Unit unit{rows.fieldText(QStringLiteral("depyr_code")),
@@ -74,10 +79,9 @@ QList<BatchPrint::Unit> BatchPrint::unitsInScope() {
                   rows.fieldText(QStringLiteral("s1_class")),
                   {},
                   {}};
-        // The nearest college above it; the walk ends at a unit the tree does
-        // not list.
+        // The nearest college above it.
         QSet<qlonglong> seen{id};
-        for (auto up = nodes.constFind(nodes.value(id).parent);
+        for (auto up = nodes.constFind(rows.fieldInt(QStringLiteral("parent")));
              up != nodes.cend() && !seen.contains(up.key()); up = nodes.constFind(up->parent)) {
             seen.insert(up.key());
             if (up->type == QLatin1String("C")) {

@@ -3,7 +3,6 @@
 #include "batchprint.h"
 #include "data/dm.h"
 #include "data/subjectkey.h"
-#include "data/textutil.h"
 #include "reportpreview.h"
 #include "widgets/colorbutton.h"
 #include "widgets/guarded.h"

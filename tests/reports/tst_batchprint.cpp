@@ -34,14 +34,13 @@ public:
     ReportPage* page = nullptr;
     QList<Document> shown;
 
-    // Logs in with the first account of `role` and chooses `unit` (the
-    // first unit of the tree when empty).
-    explicit Client(const QString& role = QStringLiteral("課務組"),
-                    const QString& unit = mathUnit) {
+    // Logs in with the first account of `role` and chooses the mathematics
+    // class.
+    explicit Client(const QString& role = QStringLiteral("課務組")) {
         page = fx.window().reportPage;
         page->preview = [this](const Document& document) { shown << document; };
         QVERIFY(fx.login(AppFixture::accountWithRole(role).account));
-        QVERIFY(fx.chooseUnit(unit.isEmpty() ? firstUnit() : unit, QStringLiteral("115")));
+        QVERIFY(fx.chooseUnit(mathUnit, QStringLiteral("115")));
     }
 
     // The units one may pick in the tree as it lists them now.
@@ -53,13 +52,6 @@ public:
                 node && node->isSelectableUnit((*it)->childCount() > 0))
                 units << node->depyr_code;
         return units;
-    }
-
-    QString firstUnit() {
-        ContextPanel& panel = *fx.window().contextPanel;
-        panel.e_rule_year->setCurrentIndex(panel.e_rule_year->findText(QStringLiteral("115")));
-        click(panel.btn_supper);
-        return treeUnits().value(0);
     }
 
     void batch(int scope, const QString& folder) {
@@ -163,19 +155,36 @@ private slots:
         }
     }
 
-    void yearIsTheUnitsOfTheTree_data() {
+    void scopeIsTheUnitsOfTheTree_data() {
         QTest::addColumn<QString>("role");
-        QTest::newRow("office, every unit") << QStringLiteral("課務組");
-        QTest::newRow("a unit's staff, their units") << QStringLiteral("課務系統使用人員");
+        QTest::addColumn<QString>("change"); // SQLite's own SQL run before
+        QTest::addColumn<int>("scope");
+        QTest::addColumn<QStringList>("units"); // empty: every unit of the tree
+        const QString staff = QStringLiteral("課務系統使用人員");
+        QTest::newRow("office, the year")
+            << QStringLiteral("課務組") << QString() << 2 << QStringList();
+        QTest::newRow("a unit's staff, the year") << staff << QString() << 2 << QStringList();
+        // Their tree no longer lists the college: it is still found above.
+        QTest::newRow("a unit's staff, the college")
+            << staff << "DELETE FROM redere_ro.prog_member_depyr WHERE depyr_code = 'SE__115C0000'"
+            << 1 << QStringList{QStringLiteral("CHE_115B0001"), QStringLiteral("CSI_115G0101"),
+                                QStringLiteral("CSI_115G0102"), mathUnit,
+                                QStringLiteral("PHY_115B0001"), QStringLiteral("SE__115B0001")};
     }
-    void yearIsTheUnitsOfTheTree() {
+    void scopeIsTheUnitsOfTheTree() {
         QFETCH(QString, role);
-        Client client(role, QString());
-        const QStringList units = client.treeUnits();
+        QFETCH(QString, change);
+        QFETCH(int, scope);
+        QFETCH(QStringList, units);
+        Client client(role);
+        if (!change.isEmpty())
+            client.fx.sqlite(change);
+        if (units.isEmpty())
+            units = client.treeUnits();
         QVERIFY(!units.isEmpty());
-        const QString out = folder(QStringLiteral("tree-") + role);
+        const QString out = folder(QString::fromUtf8(QTest::currentDataTag()));
         client.page->chk_batch_detail->setChecked(false);
-        client.batch(2, out);
+        client.batch(scope, out);
         QStringList expected;
         for (const QString& unit : units)
             expected << QStringLiteral("115_%1_summary.pdf").arg(unit);
