@@ -123,7 +123,8 @@ int run(const QStringList& args) {
     batch.plan();
     const int total = int(batch.items().size());
     if (total == 0)
-        throw Failure(QStringLiteral("no unit of year %1 matches").arg(request.year));
+        throw Failure(QStringLiteral("nothing to make: no report of year %1 in that scope")
+                          .arg(request.year));
 
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
