@@ -110,7 +110,7 @@ std::optional<CarryForwardPlan> CarryForwardPanel::readPlan() {
         prompt().message(refusal);
         return std::nullopt;
     }
-    return planCarryForward(dm, m_source, target, session.cur_unit_kind == QLatin1String("院"));
+    return planCarryForward(dm, m_source, target, session.cur_unit_kind == QStringLiteral("院"));
 }
 
 void CarryForwardPanel::showPlan(const CarryForwardPlan& plan) {
