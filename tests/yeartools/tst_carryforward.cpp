@@ -342,29 +342,39 @@ private slots:
                  0);
     }
 
-    // Cancelling the question, and a failure half-way through the batch,
-    // write nothing.
+    // Cancelling the question, a failure half-way through the batch, and
+    // source rows changed after the preview write nothing.
     void writesNothing_data() {
         QTest::addColumn<bool>("confirm");
-        QTest::addColumn<QString>("failure");
-        QTest::addRow("cancel") << false << QString();
+        QTest::addColumn<QString>("change"); // SQLite SQL run after the preview
+        QTest::addColumn<QString>("told");   // in the texts shown
+        QTest::addRow("cancel") << false << QString() << QString();
         QTest::addRow("failure half-way")
             << true
             << QStringLiteral("CREATE TRIGGER tavo_dbase.refuse BEFORE INSERT ON "
                               "rule_program_relation BEGIN SELECT RAISE(ABORT, 'refused "
-                              "halfway'); END");
+                              "halfway'); END")
+            << QStringLiteral("refused halfway");
+        QTest::addRow("source changed")
+            << true
+            << QStringLiteral("delete from tavo_dbase.rule_program_relation where ident = "
+                              "(select max(ident) from tavo_dbase.rule_program_relation where "
+                              "rule_year=114 and program_id in (select program_id from "
+                              "tavo_dbase.rule_program_basic where depyr_code='MAT_114B0001'))")
+            << QStringLiteral("資料已變動，請確認預覽後再複製!!");
     }
     void writesNothing() {
         QFETCH(bool, confirm);
-        QFETCH(QString, failure);
+        QFETCH(QString, change);
+        QFETCH(QString, told);
         Desk desk;
         AppFixture& fx = desk.fx;
         emptyRules(fx, {mathsTarget});
         desk.choose(maths);
         desk.preview();
         QVERIFY(desk.panel.btn_carry_run->isEnabled());
-        if (!failure.isEmpty())
-            fx.sqlite(failure);
+        if (!change.isEmpty())
+            fx.sqlite(change);
         const QString keys =
             fx.scalar(QStringLiteral("select sum(last_key) from academic..key_counter"));
         QSignalSpy copied(&desk.panel, &CarryForwardPanel::rulesCopied);
@@ -374,10 +384,28 @@ private slots:
         QCOMPARE(fx.scalar(QStringLiteral("select sum(last_key) from academic..key_counter")),
                  keys);
         QCOMPARE(copied.size(), 0);
-        if (confirm)
-            QVERIFY(fx.prompt().errors().join('\n').contains(QStringLiteral("refused halfway")));
+        if (told.isEmpty())
+            QCOMPARE(fx.prompt().texts().size(), 1); // the question alone
         else
-            QVERIFY(fx.prompt().errors().isEmpty());
+            QVERIFY2(fx.prompt().texts().join('\n').contains(told),
+                     qPrintable(fx.prompt().texts().join('\n')));
+    }
+
+    // A batch composed before a source row went away is rolled back whole by
+    // its row counts.
+    void staleBatchRollsBack() {
+        Desk desk;
+        AppFixture& fx = desk.fx;
+        emptyRules(fx, {mathsTarget});
+        const CarryUnit source{QStringLiteral("114"), QStringLiteral("MAT_"), maths};
+        const CarryForwardPlan plan = planCarryForward(
+            fx.dm(), source, counterpartUnit(fx.dm(), source, QStringLiteral("115")), false);
+        QCOMPARE(plan.target.depyrCode, mathsTarget);
+        fx.sqlite(QStringLiteral("delete from tavo_dbase.rule_subject_previous where ident = "
+                                 "(select max(ident) from tavo_dbase.rule_subject_previous "
+                                 "where rule_year=114 and depyr_code='MAT_114B0001')"));
+        QVERIFY(!carryForward(fx.dm(), plan));
+        QCOMPARE(held(fx, QStringLiteral("115"), mathsTarget), zeros());
     }
 
     // Administrators for any unit; others only for their own units of the
