@@ -8,6 +8,8 @@
 #include "data/embeddeddb.h"
 #include "data/tsql/bridge.h"
 
+#include "benchsupport.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
@@ -29,10 +31,7 @@ struct Fixture {
 
     Fixture() {
         const QString path = dir.filePath(QStringLiteral("db"));
-        embedded::CreateOptions options;
-        options.content = embedded::Content::Scale;
-        options.scale = 1;
-        embedded::createDatabase(path, options);
+        bench::createScaleDatabase(path);
         db = embedded::openDataConnection(path);
         bridge = std::make_unique<tsql::Bridge>(db.get());
         asWritten = std::make_unique<tsql::Bridge>(db.get());

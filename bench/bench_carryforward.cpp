@@ -10,6 +10,8 @@
 #include "data/embeddedsqlite.h"
 #include "data/tsql/bridge.h"
 
+#include "benchsupport.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
@@ -52,10 +54,7 @@ struct Fixture {
 
     Fixture() {
         const QString path = dir.filePath(QStringLiteral("db"));
-        embedded::CreateOptions options;
-        options.content = embedded::Content::Scale;
-        options.scale = 1;
-        embedded::createDatabase(path, options);
+        bench::createScaleDatabase(path);
         db = embedded::openDataConnection(path);
         auto owned = std::make_unique<BridgeBackend>(db.get());
         backend = owned.get();

@@ -3,6 +3,7 @@
 // against the batched form (the describers of all rows in one request).
 // The batched form should be at least ten times faster; both must show the
 // same grid, which the run checks and reports.
+#include "benchsupport.h"
 #include "data/remotebackend.h"
 #include "rules/subjectdetailpage.h"
 #include "support/fixture.h"
@@ -99,15 +100,11 @@ BENCHMARK(subjectGrid)
     ->Iterations(5);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    Application app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (grids.size() == 2)
-        std::printf("the same grid both ways: %s (%lld cells)\n",
-                    grids[false] == grids[true] ? "yes" : "NO",
-                    static_cast<long long>(grids[true].size()));
-    return 0;
+    return bench::runInApplication(argc, argv, [] {
+        if (grids.size() == 2)
+            std::printf("the same grid both ways: %s (%lld cells)\n",
+                        grids[false] == grids[true] ? "yes" : "NO",
+                        static_cast<long long>(grids[true].size()));
+        return 0;
+    });
 }

@@ -4,7 +4,7 @@
 // alone, against painting the same table straight onto a QPdfWriter; and a
 // whole year's detail sheets of every unit through the batch print, with the
 // time, the peak memory and the resident memory along the way.
-#include "app/application.h"
+#include "benchsupport.h"
 #include "data/dm.h"
 #include "data/embeddedbackend.h"
 #include "data/embeddeddb.h"
@@ -118,19 +118,14 @@ struct Scale {
     QString choice() const { return program.programId + QLatin1Char(':') + program.programName; }
 };
 
-std::unique_ptr<Scale> made;
+bench::MadeOnFirstUse<Scale> made;
 
 Scale& scale() {
-    if (!made)
-        made = std::make_unique<Scale>();
-    return *made;
+    return made.get();
 }
 
 bool ready(benchmark::State& state) {
-    if (scale().failure.isEmpty())
-        return true;
-    state.SkipWithError(qPrintable(scale().failure));
-    return false;
+    return made.ready(state);
 }
 
 QString pdfPath() {
@@ -345,12 +340,8 @@ BENCHMARK(BM_SameTableStraightToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YearOfDetailSheets)->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    Application app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    made.reset();
-    return 0;
+    return bench::runInApplication(argc, argv, [] {
+        made.reset();
+        return 0;
+    });
 }

@@ -3,6 +3,7 @@
 // one embedded database, against a single desk alone. Reports lost or
 // duplicated rows and keys, and the 99th percentile of a statement's time
 // with 20 desks as a ratio to one desk's (the goal is at most 3).
+#include "benchsupport.h"
 #include "support/fixture.h"
 #include "support/officeload.h"
 
@@ -97,11 +98,5 @@ BENCHMARK(office)
     ->UseRealTime();
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    Application app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runInApplication(argc, argv);
 }

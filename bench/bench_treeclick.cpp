@@ -3,8 +3,8 @@
 // the click sends run straight through the bridge on SQLite, and through the
 // data module without any window. The click's overhead over its statements is
 // the ratio of the first timing to the second.
-#include "app/application.h"
 #include "app/mainwindow.h"
+#include "benchsupport.h"
 #include "data/backendfactory.h"
 #include "data/dm.h"
 #include "data/embeddeddb.h"
@@ -148,19 +148,14 @@ struct Client {
 };
 
 // Made on first use, gone before the application object.
-std::unique_ptr<Client> made;
+bench::MadeOnFirstUse<Client> made;
 
 Client& client() {
-    if (!made)
-        made = std::make_unique<Client>();
-    return *made;
+    return made.get();
 }
 
 bool ready(benchmark::State& state) {
-    if (client().failure.isEmpty())
-        return true;
-    state.SkipWithError(qPrintable(client().failure));
-    return false;
+    return made.ready(state);
 }
 
 void BM_TreeClick(benchmark::State& state) {
@@ -206,12 +201,8 @@ BENCHMARK(BM_SameStatementsOnBridge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SameStatementsThroughDM)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    Application app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    made.reset();
-    return 0;
+    return bench::runInApplication(argc, argv, [] {
+        made.reset();
+        return 0;
+    });
 }
