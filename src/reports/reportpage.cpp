@@ -3,10 +3,10 @@
 #include "data/dm.h"
 #include "data/subjectkey.h"
 #include "data/textutil.h"
-#include "reportpreview.h"
 #include "widgets/colorbutton.h"
 #include "widgets/guarded.h"
 #include "widgets/prompt.h"
+#include "widgets/reportpreview.h"
 
 #include <QComboBox>
 #include <QDate>

@@ -3,9 +3,9 @@
 #include "data/session.h"
 #include "data/subjectkey.h"
 #include "detailreport.h"
-#include "reportdoc.h"
 #include "summaryreport.h"
 #include "widgets/page.h"
+#include "widgets/reportdoc.h"
 
 #include <functional>
 
