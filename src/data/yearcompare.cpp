@@ -81,7 +81,7 @@ void compareLines(QList<YearChange>& out, const QString& section, const QString&
                     : std::max(common[size_t(i + 1)][size_t(j)], common[size_t(i)][size_t(j + 1)]);
     qsizetype i = 0;
     qsizetype j = 0;
-    const auto line = [&](qsizetype at) {
+    const auto line = [&](qsizetype at) -> QString {
         return field + QStringLiteral(" 第") + QString::number(at + 1) + QStringLiteral("行");
     };
     while (i < n || j < m) {
@@ -334,7 +334,7 @@ private:
 
     void compareApplications() {
         const QString section = QStringLiteral("基礎學程適用系所");
-        const auto label = [this](const RuleSheet& sheet, const SheetApplication& row) {
+        const auto label = [this](const RuleSheet& sheet, const SheetApplication& row) -> QString {
             return programName(sheet, row.program) + QStringLiteral(" → ") +
                    (row.className.isEmpty() ? row.classId : row.className);
         };
