@@ -33,9 +33,14 @@ QColor kindColor(YearChange::Kind kind) {
     return QColor(255, 243, 196);
 }
 
+constexpr int compareColumns = 5;
+
+// Colours the whole row; a text cut at its column's edge shows whole as a tip.
 void paintRow(QTreeWidgetItem* item, YearChange::Kind kind) {
-    for (int column = 0; column < item->columnCount(); ++column)
+    for (int column = 0; column < compareColumns; ++column) {
         item->setBackground(column, kindColor(kind));
+        item->setToolTip(column, item->text(column));
+    }
 }
 
 const QStringList checkHeaders = {QStringLiteral("嚴重度"),
@@ -98,7 +103,7 @@ QWidget* YearToolsPage::buildCompareTab() {
 
     tv_compare = new QTreeWidget(tab_compare);
     tv_compare->setObjectName(QStringLiteral("tv_compare"));
-    tv_compare->setColumnCount(5);
+    tv_compare->setColumnCount(compareColumns);
     tv_compare->setHeaderLabels({QStringLiteral("項目"), QStringLiteral("類別"),
                                  QStringLiteral("欄位"), QString(), QString()});
     tv_compare->header()->setSectionResizeMode(QHeaderView::Interactive);
