@@ -94,20 +94,19 @@ private:
     QList<qlonglong> m_order;
 };
 
-// The batch: keys drawn into variables, then one insert ... select per table,
-// each followed by a guard that rolls everything back unless it made exactly
-// the rows counted.
+// The batch: every key drawn straight into a variable of its own, a check
+// that each came, the key formula applied to all of them at once, then one
+// insert ... select per table, each followed by a guard that rolls everything
+// back unless it made exactly the rows counted.
 class Batch {
 public:
     QString draw(int family, int table, const QString& prefix) {
         const QString var = QStringLiteral("@%1%2").arg(prefix).arg(++m_drawn[prefix]);
-        m_variables << var + QStringLiteral(" int");
-        m_body += QStringLiteral("exec ACADEMIC..pGetUniqueKey %1,%2, 1, @pkey output "
-                                 "IF (@@ERROR<>0) BEGIN ROLLBACK TRANSACTION RETURN END "
-                                 "select %3=@s1*10000000+@pkey ")
-                      .arg(family)
-                      .arg(table)
-                      .arg(var);
+        m_variables << var;
+        m_draws += QStringLiteral("exec ACADEMIC..pGetUniqueKey %1,%2, 1, %3 output ")
+                       .arg(family)
+                       .arg(table)
+                       .arg(var);
         return var;
     }
     void insert(const QString& statement, int rows) {
@@ -119,16 +118,28 @@ public:
     }
     bool isEmpty() const { return m_body.isEmpty(); }
     QString text(const QString& year) const {
-        return QStringLiteral("BEGIN TRANSACTION declare @pkey int ,@s1 int") +
-               (m_variables.isEmpty() ? QString()
-                                      : QStringLiteral(" ,") + m_variables.join(QLatin1Char(','))) +
-               QStringLiteral(" select @s1=%1 ").arg(lit(year)) + m_body +
-               QStringLiteral("COMMIT TRANSACTION select 1 as done");
+        QString text = QStringLiteral("BEGIN TRANSACTION declare @s1 int");
+        for (const QString& var : m_variables)
+            text += QStringLiteral(" ,%1 int").arg(var);
+        text += QStringLiteral(" select @s1=%1 ").arg(lit(year)) + m_draws;
+        if (!m_variables.isEmpty()) {
+            QStringList missing;
+            QStringList keys;
+            for (const QString& var : m_variables) {
+                missing << QStringLiteral("(%1 IS NULL)").arg(var);
+                keys << QStringLiteral("%1=@s1*10000000+%1").arg(var);
+            }
+            text += QStringLiteral("IF (@@ERROR<>0) OR %1 BEGIN ROLLBACK TRANSACTION RETURN END "
+                                   "select %2 ")
+                        .arg(missing.join(QStringLiteral(" OR ")), keys.join(QLatin1Char(',')));
+        }
+        return text + m_body + QStringLiteral("COMMIT TRANSACTION select 1 as done");
     }
 
 private:
     QHash<QString, int> m_drawn;
     QStringList m_variables;
+    QString m_draws;
     QString m_body;
 };
 

@@ -189,11 +189,11 @@ private slots:
 
         // One batch of its own, keys of the target year.
         const QString batch = fx.dm().statementLog().last();
-        QVERIFY(batch.startsWith(QStringLiteral("BEGIN TRANSACTION declare @pkey int ,@s1 int")));
-        QVERIFY(batch.contains(QStringLiteral(" select @s1='115' ")));
-        QVERIFY(batch.contains(QStringLiteral("exec ACADEMIC..pGetUniqueKey 710,4, 1, @pkey "
-                                              "output IF (@@ERROR<>0) BEGIN ROLLBACK TRANSACTION "
-                                              "RETURN END select @prg1=@s1*10000000+@pkey")));
+        QVERIFY(batch.startsWith(QStringLiteral("BEGIN TRANSACTION declare @s1 int ,@prg1 int")));
+        QVERIFY(batch.contains(QStringLiteral(" select @s1='115' exec ACADEMIC..pGetUniqueKey "
+                                              "710,4, 1, @prg1 output ")));
+        QVERIFY(batch.contains(QStringLiteral(" OR (@prg1 IS NULL) OR ")));
+        QVERIFY(batch.contains(QStringLiteral(" select @prg1=@s1*10000000+@prg1,")));
         QVERIFY(batch.endsWith(QStringLiteral("COMMIT TRANSACTION select 1 as done")));
 
         // Programs continue their sources in order; copied rows point to 115.
