@@ -8,6 +8,7 @@
 #include "rules/subjectdetailpage.h"
 #include "widgets/prompt.h"
 
+#include <QAbstractButton>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
@@ -31,8 +32,13 @@ struct Options {
                                   QStringLiteral("connection")};
 
     Options() {
-        parser.setApplicationDescription(
-            QStringLiteral("Kegui: course rules of undergraduate programs"));
+        parser.setApplicationDescription(QStringLiteral(
+            "Kegui: course rules of undergraduate programs.\n\n"
+            "Site settings are read from ~/.config/Kegui/kegui.conf (keys backend, "
+            "database_dir, odbc_connection, server_address, server_port, server_ca), which the "
+            "connection settings of the login page write; the options below win over the file. "
+            "With no settings Kegui opens the embedded database in ~/.local/share/kegui/demo, "
+            "making it with a demo university on the first start."));
         parser.addHelpOption();
         parser.addVersionOption();
         parser.addOptions({backend, database, odbc});
@@ -65,15 +71,19 @@ int main(int argc, char** argv) {
     Options options;
     options.parser.process(app);
 
-    kegui::SiteSettings site = kegui::SiteSettings::load();
+    // The options win over the settings file for the whole run, also when
+    // the connection settings are changed from the login page.
+    QHash<QString, QString> commandLine;
     if (options.parser.isSet(options.backend))
-        site.backend = options.parser.value(options.backend);
+        commandLine.insert(QStringLiteral("backend"), options.parser.value(options.backend));
     if (options.parser.isSet(options.database))
-        site.databaseDir = options.parser.value(options.database);
+        commandLine.insert(QStringLiteral("database_dir"), options.parser.value(options.database));
     if (options.parser.isSet(options.odbc)) {
-        site.backend = QStringLiteral("odbc");
-        site.odbcConnectionString = options.parser.value(options.odbc);
+        commandLine.insert(QStringLiteral("backend"), QStringLiteral("odbc"));
+        commandLine.insert(QStringLiteral("odbc_connection"), options.parser.value(options.odbc));
     }
+    kegui::SiteSettings::setCommandLine(commandLine);
+    kegui::SiteSettings site = kegui::SiteSettings::load();
 
     // First start on the embedded database: make the demo university and say,
     // once, which accounts it has and their passwords.
@@ -83,13 +93,8 @@ int main(int argc, char** argv) {
         if (site.backend == QLatin1String("embedded")) {
             if (site.databaseDir.isEmpty())
                 site.databaseDir = kegui::SiteSettings::defaultDatabaseDir();
-            if (!kegui::embedded::hasDatabase(site.databaseDir)) {
-                kegui::embedded::CreateOptions demo;
-                demo.content = kegui::embedded::Content::Demo;
-                demoAccounts = kegui::embedded::describeAccounts(
-                    site.databaseDir, kegui::embedded::createDatabase(site.databaseDir, demo));
-                QTextStream(stdout) << demoAccounts << Qt::flush;
-            }
+            demoAccounts = kegui::embedded::prepareDemo(site.databaseDir);
+            QTextStream(stdout) << demoAccounts << Qt::flush;
         }
         dm = std::make_unique<kegui::TDM>(kegui::createBackend(site));
     } catch (const kegui::DbError& error) {
@@ -104,14 +109,30 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, &window, [demoAccounts] { kegui::prompt().info(demoAccounts); });
 
     // For README pictures and reviews: KEGUI_SCREENSHOT=out.png writes the
-    // window to a PNG after a short delay and quits.
+    // window to a PNG after a short delay and quits. KEGUI_SCREENSHOT_CLICK
+    // names buttons to press first, in turn (comma-separated); a dialog they
+    // open is written instead of the window.
     const QString screenshot = qEnvironmentVariable("KEGUI_SCREENSHOT");
     if (!screenshot.isEmpty()) {
         const int delay = qEnvironmentVariableIntValue("KEGUI_SCREENSHOT_DELAY_MS");
+        const QStringList clicks =
+            qEnvironmentVariable("KEGUI_SCREENSHOT_CLICK").split(u',', Qt::SkipEmptyParts);
+        QTimer::singleShot(0, &window, [clicks] {
+            for (const QString& name : clicks)
+                for (QWidget* shown : QApplication::topLevelWidgets())
+                    if (auto* button = shown->findChild<QAbstractButton*>(name)) {
+                        button->click();
+                        break;
+                    }
+        });
         QTimer::singleShot(delay > 0 ? delay : 1000, &window, [&window, screenshot] {
-            window.grab().save(screenshot);
+            QWidget* dialog = QApplication::activeModalWidget();
+            (dialog ? dialog : &window)->grab().save(screenshot);
             QApplication::quit();
         });
     }
+    // For measuring the start: quit as soon as the login page has been shown.
+    if (qEnvironmentVariableIsSet("KEGUI_QUIT_WHEN_SHOWN"))
+        QTimer::singleShot(0, &window, [] { QApplication::quit(); });
     return app.exec();
 }

@@ -34,7 +34,7 @@ const char usage[] =
     "      Print what kegui-server recorded of the writes on DIR: time, account,\n"
     "      address, outcome and statement, oldest first; only those of account A,\n"
     "      or from DATE (yyyy-MM-dd, or with HH:mm:ss) on.\n"
-    "  kegui-sql --help\n"
+    "  kegui-sql --help | --version\n"
     "A failure prints its message on stderr and exits with 1.\n";
 
 class Failure {
@@ -177,6 +177,10 @@ int main(int argc, char** argv) {
             args.contains(QLatin1String("-h"))) {
             std::fputs(usage, args.isEmpty() ? stderr : stdout);
             return args.isEmpty() ? 1 : 0;
+        }
+        if (args.first() == QLatin1String("--version")) {
+            std::fputs("kegui-sql " KEGUI_VERSION "\n", stdout);
+            return 0;
         }
         const QString command = args.takeFirst();
         if (command == QLatin1String("init"))

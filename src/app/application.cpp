@@ -1,8 +1,15 @@
 #include "application.h"
 
 #include <QFont>
+#include <QIcon>
 #include <QLoggingCategory>
 #include <exception>
+
+// The icons live in the static UI library: their resource must be pulled in
+// by name, from outside any namespace.
+static void loadIconResource() {
+    Q_INIT_RESOURCE(icons);
+}
 
 namespace kegui {
 namespace {
@@ -22,6 +29,13 @@ Application::Application(int& argc, char** argv)
     // No display name: the platform would append it to every window caption.
     setApplicationName(QStringLiteral("kegui"));
     setApplicationVersion(QStringLiteral(KEGUI_VERSION));
+    // The desktop file's name, so that the desktop shows its icon and name.
+    setDesktopFileName(QStringLiteral("org.kegui.Kegui"));
+    loadIconResource();
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/kegui-%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
     applyStandardFonts();
 }
 

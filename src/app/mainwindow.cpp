@@ -58,7 +58,6 @@ Tf_rule_bs::Tf_rule_bs(TDM& dm, QWidget* parent)
     setWindowTitle(QStringLiteral("雲杉台__asta"));
     resize(891, 783);
     setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("QMainWindow, #Panel25, #p_tr { background: white; }"));
 
     auto* central = new QWidget(this);
     auto* columns = new QHBoxLayout(central);
@@ -132,6 +131,14 @@ Tf_rule_bs::Tf_rule_bs(TDM& dm, QWidget* parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
+    // Style sheets last: a widget moved into a styled window is styled again
+    // with everything below it, which made every page's move costly.
+    setStyleSheet(QStringLiteral("QMainWindow, #Panel25, #p_tr { background: white; }"));
+    desg_bs_page->setStyleSheet(
+        QStringLiteral("#desg_bs_page QTabBar::tab { border: 1px solid #8aa; border-radius: 3px;"
+                       " padding: 3px 8px; margin: 2px; background: #eef3f7; }"
+                       "#desg_bs_page QTabBar::tab:selected { background: #cfe3f3; }"));
+
     FormCreate();
 }
 
@@ -164,10 +171,6 @@ QWidget* Tf_rule_bs::buildRuleTab() {
     layout->setContentsMargins(0, 0, 0, 0);
     desg_bs_page = newPageControl(QStringLiteral("desg_bs_page"), tabBs);
     desg_bs_page->setDocumentMode(true);
-    desg_bs_page->setStyleSheet(
-        QStringLiteral("#desg_bs_page QTabBar::tab { border: 1px solid #8aa; border-radius: 3px;"
-                       " padding: 3px 8px; margin: 2px; background: #eef3f7; }"
-                       "#desg_bs_page QTabBar::tab:selected { background: #cfe3f3; }"));
     // The rule definition strip shows the program sheet's N-choose-M text;
     // the sheets opened from the subject panel work on the subject sheet.
     ruleBasicPage = new RuleBasicPage(m_dm, m_session, programSelPage->e_program_nm);

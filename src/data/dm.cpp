@@ -10,12 +10,18 @@
 namespace kegui {
 
 TDM::TDM(std::unique_ptr<Backend> backend, QObject* parent)
-    : QObject(parent)
-    , m_backend(std::move(backend)) {
+    : QObject(parent) {
+    setBackend(std::move(backend));
+    DataModuleCreate();
+}
+
+void TDM::setBackend(std::unique_ptr<Backend> backend) {
+    if (m_backend)
+        m_backend->close();
+    m_backend = std::move(backend);
     m_backend->setParent(nullptr);
     connect(m_backend.get(), &Backend::loginAttempt, this, &TDM::dcom1LoginAttempt);
     connect(m_backend.get(), &Backend::codedMessage, this, &TDM::dcom1CodedMessage);
-    DataModuleCreate();
 }
 
 TDM::~TDM() = default;

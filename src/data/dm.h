@@ -22,6 +22,9 @@ public:
     ~TDM() override;
 
     Backend& backend() { return *m_backend; }
+    // Puts a new backend in place of the current one, which is closed: the
+    // connection settings changed while no one is logged in.
+    void setBackend(std::unique_ptr<Backend> backend);
     ConnectionSettings& dcom1() { return m_settings; }
 
     // Replaces the dataset's statement and rows with the result of `text`.

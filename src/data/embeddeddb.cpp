@@ -179,4 +179,22 @@ QString describeAccounts(const QString& dir, const QList<DemoAccount>& accounts)
     return text;
 }
 
+QString prepareDemo(const QString& dir) {
+    if (hasDatabase(dir))
+        return {};
+    CreateOptions demo;
+    demo.content = Content::Demo;
+    return describeAccounts(dir, createDatabase(dir, demo));
+}
+
+QString probeDatabase(const QString& dir) {
+    SqliteHandle db = openDataConnection(dir);
+    tsql::Bridge bridge(db.get());
+    const ResultSet version =
+        bridge.run(QStringLiteral("SELECT ITEM_VALUE FROM TAVO_DBASE..SUBJSELE_CONFIG WHERE "
+                                  "ITEM_NAME = '一般學程課規程式版本'"));
+    return version.rows.isEmpty() ? QString()
+                                  : trim_spaces(version.rows.first().value(0).toString());
+}
+
 } // namespace kegui::embedded

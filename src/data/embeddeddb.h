@@ -49,6 +49,15 @@ QString generatePassword();
 // The accounts as a text for the person who made the database.
 QString describeAccounts(const QString& dir, const QList<DemoAccount>& accounts);
 
+// Makes the demo university in `dir` when the folder holds no database yet,
+// as the client's first start does. Returns the accounts as a text to show
+// once, or "" when the folder held a database. DbError.
+QString prepareDemo(const QString& dir);
+
+// Opens the folder's database and reads the client version it asks for, to
+// show that the database can be used. DbError when it cannot.
+QString probeDatabase(const QString& dir);
+
 // The connection the client's statements run on: main.db with the data files
 // attached as tavo_dbase, academic and redere_ro, rollback journal. Without
 // `create` every file must exist, open and have the schema version; nothing is

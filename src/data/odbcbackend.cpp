@@ -224,6 +224,31 @@ void OdbcBackend::open(const ConnectionSettings& settings) {
         this, [this, verified] { emit loginAttempt(verified); }, Qt::QueuedConnection);
 }
 
+OdbcBackend::Reach OdbcBackend::probe(const QString& connectionString, QString& message) {
+    try {
+        Connection connection;
+        connection.connection =
+            std::make_unique<Handle>(SQL_HANDLE_DBC, connection.environment.get());
+        const Handle& dbc = *connection.connection;
+        SQLSetConnectAttr(dbc.get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(5), 0);
+        const SQLRETURN rc =
+            SQLDriverConnectW(dbc.get(), nullptr, const_cast<SQLWCHAR*>(wide(connectionString)),
+                              SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+        if (SQL_SUCCEEDED(rc)) {
+            connection.connected = true;
+            message.clear();
+            return Reach::Connected;
+        }
+        message = diagnostics(dbc);
+        // 28000: invalid authorization, said by a server that was reached.
+        return message.contains(QLatin1String("[28000]")) ? Reach::AccountNeeded
+                                                          : Reach::Unreachable;
+    } catch (const DbError& error) {
+        message = error.message();
+        return Reach::Unreachable;
+    }
+}
+
 void OdbcBackend::close() {
     if (m_connection)
         m_connection->disconnect();

@@ -25,6 +25,12 @@ public:
     ResultSet query(const QString& tsql) override;
     void command(const QString& tsql) override;
 
+    // How far the site's connection string reaches without an account: the
+    // driver connected, the server answered and wants the login's account, or
+    // nothing answered. `message` receives the driver's words.
+    enum class Reach { Connected, AccountNeeded, Unreachable };
+    static Reach probe(const QString& connectionString, QString& message);
+
     // The site's connection string with UID and PWD of the login added, each
     // value braced so that it cannot add attributes of its own; unchanged
     // without a user.

@@ -4,6 +4,7 @@
 #include "wire.h"
 
 #include <QCborArray>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QLoggingCategory>
@@ -19,6 +20,23 @@ Q_LOGGING_CATEGORY(lcRemote, "kegui.remote")
 // How long a statement waits for its answer before the connection is given
 // up as lost: well beyond the server's own lock wait.
 constexpr int replyWaitMs = 120000;
+
+// TLS 1.2 or later with the server's certificate verified, with its host
+// name, trusting `caFile` (PEM) besides the system's. False when the file
+// holds no certificate.
+bool trusting(const QString& caFile, QSslConfiguration& tls) {
+    tls = QSslConfiguration::defaultConfiguration();
+    tls.setProtocol(QSsl::TlsV1_2OrLater);
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    return caFile.isEmpty() || tls.addCaCertificates(caFile);
+}
+
+QCborMap hello(const ConnectionSettings& settings) {
+    return {{wire::key::type, wire::type::hello},
+            {wire::key::version, wire::protocolVersion},
+            {wire::key::application, settings.applicationName},
+            {wire::key::applicationVersion, settings.applicationVersion}};
+}
 
 } // namespace
 
@@ -67,10 +85,8 @@ void RemoteBackend::open(const ConnectionSettings& settings) {
         emit loginAttempt(false);
     };
 
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setProtocol(QSsl::TlsV1_2OrLater);
-    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    if (!d->caFile.isEmpty() && !tls.addCaCertificates(d->caFile)) {
+    QSslConfiguration tls;
+    if (!trusting(d->caFile, tls)) {
         QMetaObject::invokeMethod(
             this,
             [refuse, file = d->caFile] { refuse(QStringLiteral("no certificate in ") + file); },
@@ -88,16 +104,12 @@ void RemoteBackend::open(const ConnectionSettings& settings) {
     d->password = settings.password;
     d->state = Link::State::Greeting;
 
-    connect(socket, &QSslSocket::encrypted, this,
-            [this, name = settings.applicationName, version = settings.applicationVersion] {
-                d->socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
-                // Each request is one frame the window waits on: no Nagle delay.
-                d->socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-                d->send({{wire::key::type, wire::type::hello},
-                         {wire::key::version, wire::protocolVersion},
-                         {wire::key::application, name},
-                         {wire::key::applicationVersion, version}});
-            });
+    connect(socket, &QSslSocket::encrypted, this, [this, greeting = hello(settings)] {
+        d->socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+        // Each request is one frame the window waits on: no Nagle delay.
+        d->socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        d->send(greeting);
+    });
     connect(socket, &QSslSocket::readyRead, this, [this, refuse] {
         d->reader.append(d->socket->readAll());
         QCborMap message;
@@ -179,6 +191,58 @@ bool RemoteBackend::isConnected() const {
 
 bool RemoteBackend::readOnly() const {
     return d->readOnly;
+}
+
+RemoteBackend::Greeting RemoteBackend::greet(const ConnectionSettings& settings,
+                                             const QString& caFile, int waitMs) {
+    using Outcome = Greeting::Outcome;
+    QSslConfiguration tls;
+    if (!trusting(caFile, tls))
+        return {Outcome::NoCertificate, {caFile}};
+    QSslSocket socket;
+    socket.setSslConfiguration(tls);
+    const QDeadlineTimer deadline(waitMs);
+    socket.connectToHostEncrypted(settings.serverAddress, settings.port);
+    if (!socket.waitForEncrypted(int(deadline.remainingTime()))) {
+        QStringList untrusted;
+        for (const QSslError& error : socket.sslHandshakeErrors())
+            untrusted << error.errorString();
+        if (!untrusted.isEmpty())
+            return {Outcome::Untrusted, untrusted};
+        if (socket.error() == QAbstractSocket::SocketTimeoutError)
+            return {Outcome::Silent, {}};
+        return {Outcome::Unreachable, {socket.errorString()}};
+    }
+
+    QCborMap greeting = hello(settings);
+    greeting.insert(wire::key::id, 1);
+    socket.write(wire::frame(greeting));
+    wire::FrameReader reader(wire::replyLimit);
+    QCborMap message;
+    QString why;
+    for (;;) {
+        const auto status = reader.next(message, why);
+        if (status == wire::FrameReader::Status::Broken)
+            return {Outcome::Foreign, {why}};
+        if (status == wire::FrameReader::Status::Message) {
+            // A refusal comes as a message first, then the hello's answer.
+            if (message.value(wire::key::type).toString() != wire::type::hello)
+                continue;
+            if (!message.value(wire::key::ok).toBool())
+                return {Outcome::Refused, {message.value(wire::key::text).toString()}};
+            socket.write(wire::frame({{wire::key::type, wire::type::bye}}));
+            socket.disconnectFromHost();
+            if (socket.state() != QAbstractSocket::UnconnectedState)
+                socket.waitForDisconnected(1000);
+            return {Outcome::Welcomed, {}};
+        }
+        if (deadline.hasExpired())
+            return {Outcome::Silent, {}};
+        if (!socket.waitForReadyRead(int(deadline.remainingTime())) &&
+            socket.state() != QAbstractSocket::ConnectedState)
+            return {Outcome::Foreign, {socket.errorString()}};
+        reader.append(socket.readAll());
+    }
 }
 
 BatchResult RemoteBackend::exchange(const QString& type, const QStringList& texts) {

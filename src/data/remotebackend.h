@@ -3,6 +3,7 @@
 #include "backend.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace kegui {
@@ -29,6 +30,27 @@ public:
 
     // Whether the server gave this login a session that may only read.
     bool readOnly() const;
+
+    // What a server says before any login, as a test of the connection
+    // settings: it greets the client (the TLS handshake, the protocol, the
+    // application and its version, its own database all passed), refuses it
+    // with its reason, or is never reached.
+    struct Greeting {
+        enum class Outcome {
+            Welcomed,
+            Refused,       // reasons: the server's
+            Untrusted,     // reasons: why its certificate is not trusted
+            Unreachable,   // reasons: the socket's error
+            Silent,        // no answer within the wait
+            Foreign,       // a TLS peer that does not speak the protocol
+            NoCertificate, // the CA file holds no certificate
+        };
+        Outcome outcome;
+        QStringList reasons;
+    };
+    // Blocks for at most `waitMs`; the password in `settings` is not used.
+    static Greeting greet(const ConnectionSettings& settings, const QString& caFile,
+                          int waitMs = 5000);
 
 private:
     BatchResult exchange(const QString& type, const QStringList& texts);

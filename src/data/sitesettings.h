@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -22,7 +23,22 @@ struct SiteSettings {
     // The user's data folder plus "demo", where the embedded database is made
     // on first start.
     static QString defaultDatabaseDir();
+    // What the client runs with: the settings file, with the options of the
+    // command line on top.
     static SiteSettings load();
+    // The settings file alone.
+    static SiteSettings readFile();
+    // `site` with the options of the command line on top.
+    static SiteSettings withCommandLine(SiteSettings site);
+    // Writes where the data lives and how to reach it. Passwords and keys are
+    // never written here; the file's other keys stay as they are. False when
+    // the file cannot be written.
+    bool writeConnection() const;
+
+    // The command line's options by settings key (backend, database_dir,
+    // odbc_connection, ...); they win over the file for the whole run.
+    static void setCommandLine(const QHash<QString, QString>& options);
+    static const QHash<QString, QString>& commandLine();
 };
 
 } // namespace kegui

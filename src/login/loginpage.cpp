@@ -1,6 +1,7 @@
 #include "loginpage.h"
 
 #include "captcha.h"
+#include "connectiondialog.h"
 #include "data/dberror.h"
 #include "data/dm.h"
 #include "data/session.h"
@@ -43,6 +44,13 @@ QLineEdit* newEdit(const QString& name, QWidget* parent) {
 
 } // namespace
 
+void introduceClient(ConnectionSettings& connection, const SiteSettings& site) {
+    connection.applicationVersion = Session::app_version;
+    connection.applicationName = QStringLiteral("雲杉台_asta");
+    connection.serverAddress = site.serverAddress;
+    connection.port = site.serverPort; // 443 unless the site moved its server
+}
+
 LoginPage::LoginPage(TDM& dm, Session& session)
     : Page(dm, session, QStringLiteral("Tab_login")) {
     // A framed box centred on the page.
@@ -70,6 +78,8 @@ LoginPage::LoginPage(TDM& dm, Session& session)
     ColorButton10 = new ColorButton(QStringLiteral("ColorButton10"), QStringLiteral("取消&C"), box);
     tbNewCaptchar =
         new ColorButton(QStringLiteral("tbNewCaptchar"), QStringLiteral("重新產生"), box);
+    btn_connection =
+        new ColorButton(QStringLiteral("btn_connection"), QStringLiteral("連線設定"), box);
 
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(24, 20, 24, 20);
@@ -88,6 +98,7 @@ LoginPage::LoginPage(TDM& dm, Session& session)
     buttons->addStretch(1);
     buttons->addWidget(ColorButton9);
     buttons->addWidget(ColorButton10);
+    buttons->addWidget(btn_connection);
     buttons->addStretch(1);
     grid->addLayout(buttons, 4, 0, 1, 3);
     e_account->setMinimumWidth(180);
@@ -97,10 +108,12 @@ LoginPage::LoginPage(TDM& dm, Session& session)
     setTabOrder(edVerifyCode, ColorButton9);
     setTabOrder(ColorButton9, ColorButton10);
     setTabOrder(ColorButton10, tbNewCaptchar);
+    setTabOrder(tbNewCaptchar, btn_connection);
 
     connectGuarded(ColorButton9, &QPushButton::clicked, this, &LoginPage::ColorButton9Click);
     connectGuarded(ColorButton10, &QPushButton::clicked, this, &LoginPage::ColorButton10Click);
     connectGuarded(tbNewCaptchar, &QPushButton::clicked, this, &LoginPage::tbNewCaptcharClick);
+    connectGuarded(btn_connection, &QPushButton::clicked, this, &LoginPage::btn_connectionClick);
 }
 
 // Runs the configuration query for one item on q_tmp. A missing item is an
@@ -152,12 +165,7 @@ void LoginPage::ColorButton9Click() {
         return;
     }
 
-    ConnectionSettings& connection = dm.dcom1();
-    connection.applicationVersion = Session::app_version;
-    const SiteSettings site = SiteSettings::load();
-    connection.serverAddress = site.serverAddress;
-    connection.port = site.serverPort; // 443 unless the site moved its server
-    connection.applicationName = QStringLiteral("雲杉台_asta");
+    introduceClient(dm.dcom1(), SiteSettings::load());
     window()->setWindowTitle(QStringLiteral("[正式版]雲杉台_asta"));
 
     if (e_account->text().isEmpty()) {
@@ -238,6 +246,12 @@ void LoginPage::ColorButton10Click() {
 
 void LoginPage::tbNewCaptcharClick() {
     Captchar->renew();
+}
+
+void LoginPage::btn_connectionClick() {
+    auto* dialog = new ConnectionDialog(dm, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 } // namespace kegui

@@ -9,6 +9,12 @@ class QPushButton;
 namespace kegui {
 
 class Captcha;
+struct ConnectionSettings;
+struct SiteSettings;
+
+// What the client tells a server about itself before any login (its name
+// and version) and where the site's server is.
+void introduceClient(ConnectionSettings& connection, const SiteSettings& site);
 
 // The login page Tab_login: account, password and picture code.
 class LoginPage : public Page {
@@ -27,6 +33,7 @@ public:
     QPushButton* ColorButton9 = nullptr;
     QPushButton* ColorButton10 = nullptr;
     QPushButton* tbNewCaptchar = nullptr;
+    QPushButton* btn_connection = nullptr;
 
     // Log in.
     void ColorButton9Click();
@@ -36,6 +43,8 @@ public:
     void ColorButton10Click();
     // Draw a new picture code.
     void tbNewCaptcharClick();
+    // 連線設定: where the data lives, for the next login.
+    void btn_connectionClick();
 
 signals:
     // The planning year is known: the rule years can be offered.

@@ -10,10 +10,9 @@ class QLineEdit;
 
 namespace kegui {
 
-class SubjectDetailPage;
-
 class ColorButton;
 class StringGrid;
+class SubjectDetailPage;
 
 // Two look-ups of the subject-detail sheet. The rule browser p_desg lists the
 // subjects of any class and program of the rule year and hands a double-clicked
@@ -63,9 +62,9 @@ private:
     // Empties every cell of adg_desg and leaves the header and one blank row.
     void resetBrowserGrid();
 
+    SubjectDetailPage& subjects;
     // The subject grid and the browser panel, held here so that a resize
     // arriving while the window is being torn down does not reach through it.
-    SubjectDetailPage& subjects;
     QPointer<QWidget> m_detailGrid;
     QPointer<QWidget> m_browser;
 };

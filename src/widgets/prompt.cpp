@@ -32,6 +32,14 @@ QString Prompt::saveFileName(const QString&, const QString&, const QString&) {
     return {};
 }
 
+QString Prompt::openFileName(const QString&, const QString&, const QString&) {
+    return {};
+}
+
+QString Prompt::directory(const QString&, const QString&) {
+    return {};
+}
+
 void MessageBoxPrompt::message(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, caption(), text, QMessageBox::Ok, owner());
     box.exec();
@@ -58,6 +66,15 @@ void MessageBoxPrompt::error(const QString& text) {
 QString MessageBoxPrompt::saveFileName(const QString& caption, const QString& suggested,
                                        const QString& filter) {
     return QFileDialog::getSaveFileName(owner(), caption, suggested, filter);
+}
+
+QString MessageBoxPrompt::openFileName(const QString& caption, const QString& start,
+                                       const QString& filter) {
+    return QFileDialog::getOpenFileName(owner(), caption, start, filter);
+}
+
+QString MessageBoxPrompt::directory(const QString& caption, const QString& start) {
+    return QFileDialog::getExistingDirectory(owner(), caption, start);
 }
 
 } // namespace kegui

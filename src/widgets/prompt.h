@@ -23,6 +23,11 @@ public:
     // The file to save an export to; empty when the user cancels.
     virtual QString saveFileName(const QString& caption, const QString& suggested,
                                  const QString& filter);
+    // An existing file to open; empty when the user cancels.
+    virtual QString openFileName(const QString& caption, const QString& start,
+                                 const QString& filter);
+    // A folder; empty when the user cancels.
+    virtual QString directory(const QString& caption, const QString& start);
 
     static Prompt& current();
     // Installs `prompt` for the whole process (not owned); nullptr restores
@@ -43,6 +48,9 @@ public:
     void error(const QString& text) override;
     QString saveFileName(const QString& caption, const QString& suggested,
                          const QString& filter) override;
+    QString openFileName(const QString& caption, const QString& start,
+                         const QString& filter) override;
+    QString directory(const QString& caption, const QString& start) override;
 };
 
 } // namespace kegui

@@ -19,7 +19,7 @@ namespace kegui::test {
 // A question with no queued answer fails the running test.
 class ScriptedPrompt final : public Prompt {
 public:
-    enum class Kind { Message, Info, Warning, Question, Error, SaveFile };
+    enum class Kind { Message, Info, Warning, Question, Error, SaveFile, OpenFile, Directory };
     struct Shown {
         Kind kind;
         QString text;
@@ -38,13 +38,19 @@ public:
     // Records the caption and answers with the next queued file name (empty:
     // the user cancels).
     QString saveFileName(const QString& caption, const QString&, const QString&) override {
-        record(Kind::SaveFile, caption);
-        return m_fileNames.isEmpty() ? QString() : m_fileNames.takeFirst();
+        return chosen(Kind::SaveFile, caption);
+    }
+    // The open-file and folder dialogs answer from the same queue.
+    QString openFileName(const QString& caption, const QString&, const QString&) override {
+        return chosen(Kind::OpenFile, caption);
+    }
+    QString directory(const QString& caption, const QString&) override {
+        return chosen(Kind::Directory, caption);
     }
 
     // Queues the answer to the next question: true is Yes.
     void answer(bool yes) { m_answers.append(yes); }
-    // Queues the file name the next save dialog returns.
+    // Queues the file or folder name the next file dialog returns.
     void answerFileName(const QString& path) { m_fileNames.append(path); }
     void clear() { m_shown.clear(); }
 
@@ -55,6 +61,10 @@ public:
 
 private:
     void record(Kind kind, const QString& text) { m_shown.append({kind, text}); }
+    QString chosen(Kind kind, const QString& caption) {
+        record(kind, caption);
+        return m_fileNames.isEmpty() ? QString() : m_fileNames.takeFirst();
+    }
 
     QList<Shown> m_shown;
     QList<bool> m_answers;

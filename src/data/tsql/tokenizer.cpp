@@ -46,6 +46,7 @@ bool readQuoted(const QString& text, int& i, QChar close, QString& value) {
 QList<Token> tokenize(const QString& text) {
     QList<Token> tokens;
     const int n = int(text.size());
+    tokens.reserve(n / 5 + 1); // about one token in five characters of the client's SQL
     int i = 0;
     auto at = [&](int k) { return k < n ? text[k] : QChar(); };
 
@@ -157,7 +158,7 @@ QList<Token> tokenize(const QString& text) {
             i += int(sym.size());
         }
         t.end = i;
-        tokens.append(t);
+        tokens.append(std::move(t));
     }
     Token end;
     end.pos = end.end = n;
