@@ -351,7 +351,9 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Fixture& f = fixture();
     // Both ways must make the same rows.
-    if (!carryForward(*f.dm, planCarryForward(*f.dm, f.source, f.target, true)))
+    const CarryForwardPlan plan = planCarryForward(*f.dm, f.source, f.target, true);
+    std::printf("batch of %lld characters\n", qlonglong(plan.batch.size()));
+    if (!carryForward(*f.dm, plan))
         return 1;
     const QString carried = f.held();
     f.empty();

@@ -474,7 +474,8 @@ private:
         QStringList owners;
         for (int i = 0; i < rows.size(); ++i) {
             const SourceSubject subject{rows.text(i, "dep_id"), rows.text(i, "depyr_code"),
-                                        rows.text(i, "subject_id"), rows.text(i, "subject_name"),
+                                        rows.text(i, "subject_id"),
+                                        trim_spaces(rows.text(i, "subject_name")),
                                         QString::number(rows.text(i, "subject_credit").toDouble())};
             subjects.insert(rows.key(i, "subject_sysno"), subject);
             if (!owners.contains(subject.depyrCode))
@@ -539,8 +540,8 @@ private:
             const QString code = rows.text(i, "subject_id");
             if (realCode(code))
                 held.byCode.insert(unit + QLatin1Char('\n') + trim_spaces(code), sysno);
-            held.byName.insert(unit + QLatin1Char('\n') + rows.text(i, "subject_name") +
-                                   QLatin1Char('\n') +
+            held.byName.insert(unit + QLatin1Char('\n') +
+                                   trim_spaces(rows.text(i, "subject_name")) + QLatin1Char('\n') +
                                    QString::number(rows.text(i, "subject_credit").toDouble()),
                                sysno);
         }
