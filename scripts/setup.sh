@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(g++ make cmake ninja-build qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc
     libsqlite3-dev libsodium-dev unixodbc unixodbc-dev tdsodbc libsqliteodbc xvfb xauth
     fonts-arphic-uming fonts-arphic-ukai fonts-noto-cjk poppler-utils libbenchmark-dev
-    clang-format libcurl4-openssl-dev openssl dpkg-dev file help2man lintian debootstrap
-    appstream desktop-file-utils)
+    clang-format libcurl4-openssl-dev openssl libxlsxwriter-dev unzip dpkg-dev file help2man
+    lintian debootstrap appstream desktop-file-utils)
 # The IMAP login test runs a private Dovecot. Installing dovecot-imapd also
 # sets up a system IMAP service, so it is installed only on CI; elsewhere the
 # test says it was skipped.

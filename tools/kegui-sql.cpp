@@ -3,6 +3,7 @@
 #include "data/auditlog.h"
 #include "data/dberror.h"
 #include "data/embeddeddb.h"
+#include "data/tablefile.h"
 #include "data/tsql/bridge.h"
 
 #include <QCoreApplication>
@@ -25,11 +26,15 @@ const char usage[] =
     "      passwords: generated, or P for every account.\n"
     "  kegui-sql passwd DIR ACCOUNT\n"
     "      Set the login password of ACCOUNT, read from the first line of stdin.\n"
-    "  kegui-sql DIR [-e TEXT]\n"
+    "  kegui-sql DIR [-e TEXT] [--csv | --xlsx FILE]\n"
     "      Run T-SQL text (TEXT, or stdin; a line GO ends a batch) and print the\n"
     "      rows of each result as tab-separated text with a header line. NULL is\n"
     "      printed as NULL; tab, line feed, carriage return and backslash inside\n"
     "      values as \\t, \\n, \\r and \\\\.\n"
+    "      --csv prints the results as CSV instead (UTF-8 with a byte order mark,\n"
+    "      RFC 4180 quoting, NULL empty, an empty line between results); --xlsx\n"
+    "      writes them to the Excel workbook FILE, one worksheet per result, with\n"
+    "      numbers as numbers.\n"
     "  kegui-sql audit DIR [--account A] [--since DATE]\n"
     "      Print what kegui-server recorded of the writes on DIR: time, account,\n"
     "      address, outcome and statement, oldest first; only those of account A,\n"
@@ -145,24 +150,59 @@ int audit(QStringList args) {
     return 0;
 }
 
+ExportTable exportTable(const ResultSet& result) {
+    ExportTable table;
+    for (const QString& column : result.columns)
+        table.columns.append({column, 0});
+    table.rows = result.rows;
+    return table;
+}
+
 int run(QStringList args) {
     const QString dir = args.takeFirst();
     QString text;
-    if (args.size() == 2 && args[0] == QLatin1String("-e"))
-        text = args[1];
-    else if (args.isEmpty())
+    bool fromArgument = false;
+    bool csv = false;
+    QString xlsx;
+    while (!args.isEmpty()) {
+        const QString option = args.takeFirst();
+        if (option == QLatin1String("-e") && !args.isEmpty() && !fromArgument) {
+            text = args.takeFirst();
+            fromArgument = true;
+        } else if (option == QLatin1String("--csv") && !csv && xlsx.isEmpty()) {
+            csv = true;
+        } else if (option == QLatin1String("--xlsx") && !args.isEmpty() && !csv && xlsx.isEmpty()) {
+            xlsx = args.takeFirst();
+        } else {
+            throw Failure(QStringLiteral("unexpected argument: %1").arg(option));
+        }
+    }
+    if (!fromArgument)
         text = readStdin();
-    else
-        throw Failure(QStringLiteral("unexpected arguments: %1").arg(args.join(QLatin1Char(' '))));
 
     const embedded::SqliteHandle db = embedded::openDataConnection(dir);
     tsql::Bridge bridge(db.get());
     static const QRegularExpression go(QStringLiteral("^[ \\t]*GO[ \\t]*\\r?$"),
                                        QRegularExpression::CaseInsensitiveOption |
                                            QRegularExpression::MultilineOption);
+    QList<ExportTable> tables;
     for (const QString& batch : text.split(go)) {
-        if (!batch.trimmed().isEmpty())
-            print(bridge.run(batch));
+        if (batch.trimmed().isEmpty())
+            continue;
+        const ResultSet result = bridge.run(batch);
+        if (!csv && xlsx.isEmpty())
+            print(result);
+        else if (!result.columns.isEmpty())
+            tables << exportTable(result);
+    }
+    if (csv) {
+        QFile output;
+        if (!output.open(stdout, QIODevice::WriteOnly) || output.write(csvBytes(tables)) < 0)
+            throw Failure(QStringLiteral("cannot write standard output"));
+    } else if (!xlsx.isEmpty()) {
+        const QString reason = writeXlsx(tables, xlsx);
+        if (!reason.isEmpty())
+            throw Failure(QStringLiteral("cannot write %1: %2").arg(xlsx, reason));
     }
     return 0;
 }

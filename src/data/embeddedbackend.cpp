@@ -44,6 +44,12 @@ void EmbeddedBackend::open(const ConnectionSettings& settings) {
     answer(verified);
 }
 
+void EmbeddedBackend::openLocal() {
+    close();
+    m_db = embedded::openDataConnection(m_dir);
+    m_bridge = std::make_unique<tsql::Bridge>(m_db.get());
+}
+
 void EmbeddedBackend::answer(bool verified) {
     QMetaObject::invokeMethod(
         this, [this, verified] { emit loginAttempt(verified); }, Qt::QueuedConnection);

@@ -27,6 +27,9 @@ public:
     // loginAttempt() once control returns to the event loop, as a server's
     // answer would be. Only a verified account opens the data connection.
     void open(const ConnectionSettings& settings) override;
+    // Opens the data connection without a login, for the command-line tools
+    // (kegui-report) that whoever may read the folder runs, as kegui-sql does.
+    void openLocal();
     void close() override;
     bool isConnected() const override { return m_bridge != nullptr; }
     ResultSet query(const QString& tsql) override;

@@ -3,6 +3,7 @@
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
+#include "data/unitstatements.h"
 #include "login/tnodedata.h"
 #include "widgets/colorbutton.h"
 #include "widgets/guarded.h"
@@ -126,32 +127,7 @@ ContextPanel::ContextPanel(TDM& dm, Session& session)
 // ---- Year query --------------------------------------------------------------
 
 QString ContextPanel::treeQuery() const {
-    const QString year = quoted(session.cur_rule_year);
-    QString text =
-        QStringLiteral("select  d1.depyr_id as depyr_id1, d1.dep_name as "
-                       "dep_name1,d1.d_type,d1.dep_level,d1.aa_flag,d1.s1_class , "
-                       "d1.dorder,d1.parent,d.d_order,d1.depyr_code,d1.dep_code ,d1.location  "
-                       "from academic..tbZT_DEPYEAR  d1 join academic..tbzt_depyear d2 on "
-                       "d1.parent=d2.depyr_id   left outer join  academic..tbZT_DEPYEAR_DTYPE d "
-                       "on d1.d_type=d.d_type   where d1.year='") +
-        year +
-        QStringLiteral("'  and D1.d_type  in ('X','Y','C','D','B','G')  and d2.d_type not in "
-                       "('M','P') ");
-    // Only "true" sees every unit; "false" and an empty role alike see the
-    // units assigned to them.
-    if (session.user_is_admin != kTrue)
-        text += QStringLiteral("AND d1.DEPYR_CODE in  (select pmd.DEPYR_CODE  from   "
-                               "redere_ro..prog_role pr (nolock) join redere_ro..prog_role_member "
-                               "prm (nolock) on prm.role_ident=pr.ident join "
-                               "redere_ro..prog_member_depyr  pmd(nolock)  on  pmd.member_ident = "
-                               "prm.ident  where  pr.ver_ident=0 and "
-                               "pr.role_name='課務系統使用人員'and prm.user_ident='") +
-                quoted(session.user_ident) + QStringLiteral("'  and pmd.year='") + year +
-                QStringLiteral("' ) ");
-    text += QStringLiteral("and  d1.DEP_CODE not in "
-                           "('GC__','EP__','ETH_','TH__','TC__','LB__','CBTH','LC__','CLC_','PEC_')"
-                           " order by  d1.dep_level, d1.parent, d.d_order , d1.dorder");
-    return text;
+    return unitsql::yearUnits(session.cur_rule_year, session.user_is_admin, session.user_ident);
 }
 
 void ContextPanel::btn_supperClick() {
@@ -253,19 +229,7 @@ void ContextPanel::trClick() {
 
     // 6. The class, its department (or college class) and the college above.
     Dataset& chain = dm.q_tempget;
-    dm.runQuery(chain,
-                QStringLiteral(
-                    "select a.DEPYR_CODE as college_code,a.dep_name as college_name, a.D_TYPE as "
-                    "college_d_type,a.dep_level as college_level, b.DEPYR_CODE as "
-                    "department_code,b.dep_name as department_name ,b.D_TYPE as "
-                    "department_d_type ,b.dep_level as department_level, c.DEPYR_CODE as "
-                    "class_code,c.dep_name as class_name,c.d_type as class_d_type,c.dep_level "
-                    "as class_dep_level  ,c.location as class_location  from   "
-                    "academic..tbZT_DEPYEAR a  join  academic..tbZT_DEPYEAR b on "
-                    "(b.parent=a.DEPYR_ID) join    academic..tbZT_DEPYEAR c on "
-                    "(c.parent=b.DEPYR_ID)    where  c.YEAR='") +
-                    quoted(session.cur_rule_year) + QStringLiteral("' and C.DEPYR_CODE='") +
-                    quoted(session.cur_depyr_code) + QStringLiteral("'"));
+    dm.runQuery(chain, unitsql::unitChain(session.cur_rule_year, session.cur_depyr_code));
 
     if (chain.recordCount() == 0) {
         // 7.
@@ -277,12 +241,9 @@ void ContextPanel::trClick() {
         chain.first();
         const QString departmentType = chain.fieldText(QStringLiteral("department_d_type"));
         const QString classType = chain.fieldText(QStringLiteral("class_d_type"));
-        if (departmentType == QLatin1String("C"))
-            session.cur_unit_kind = QStringLiteral("院");
-        else if (departmentType == QLatin1String("D"))
-            session.cur_unit_kind = QStringLiteral("系");
-        else if (departmentType == QLatin1String("B") && classType == QLatin1String("G"))
-            session.cur_unit_kind = QStringLiteral("系");
+        // Any other type keeps the kind the last unit had.
+        if (const QString kind = unitsql::unitKind(departmentType, classType); !kind.isEmpty())
+            session.cur_unit_kind = kind;
 
         // 9.
         const QString unit = session.cur_dep_id + QLatin1Char(':') + session.cur_depyr_code;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/unitstatements.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -21,8 +23,7 @@ struct Tnodedata {
     // Only a childless class row (B or G) opened for rules (aa_flag "2") can be
     // chosen; the caller knows whether the node has children.
     bool isSelectableUnit(bool hasChildren) const {
-        return (d_type == QLatin1String("B") || d_type == QLatin1String("G")) &&
-               aa_flag == QLatin1String("2") && !hasChildren;
+        return unitsql::selectableUnit(d_type, aa_flag, hasChildren);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "data/guardedbatch.h"
 #include "data/session.h"
 #include "data/textutil.h"
+#include "data/unitstatements.h"
 #include "widgets/colorbutton.h"
 #include "widgets/editpanel.h"
 #include "widgets/entrytext.h"
@@ -246,31 +247,8 @@ bool ProgramBasicPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString ProgramBasicPage::programListSql(const QString* programId) const {
-    QString sql =
-        QStringLiteral("select a.rule_year,a.depyr_code,b.program_seq, a.program_id, "
-                       "b.program_type_id, b.program_name, b.program_engname,  a.program_credit, "
-                       "b.program_must_sele,b.program_memo,b.program_engmemo,b.program_note, "
-                       "b.program_dep_id,b.unit_level,g.program_n,g.program_m  from  "
-                       "(select rule_year, program_id, dep_id ,depyr_code, program_credit from "
-                       "tavo_dbase..rule_program_basic union  select  rule_year, program_id, "
-                       "class_id,depyr_code,program_credit from  tavo_dbase..rule_college_use r "
-                       ") as a left outer join   tavo_dbase..rule_program_basic b   (nolock)  on  "
-                       "a.rule_year=b.rule_year and a.program_id=b.program_id  left join  "
-                       "tavo_dbase..sub_class as d  (nolock)  on  a.dep_id=d.class_id left join  "
-                       "( select  e.rule_year,e.dep_id, e.depyr_code,e.program_n, e.program_m, "
-                       "f.program_id from  tavo_dbase..rule_program_selmas e  (nolock) LEFT OUTER "
-                       "JOIN  tavo_dbase..rule_program_seldet f  (nolock)  ON "
-                       "e.rule_year=f.rule_year and e.program_selmas_id = f.program_selmas_id) as "
-                       "g  on a.rule_year=g.rule_year and a.dep_id=g.dep_id and "
-                       "a.depyr_code=g.depyr_code and a.program_id=g.program_id  where "
-                       "a.rule_year='") %
-        q(session.cur_rule_year) % QStringLiteral("' and   a.dep_id='") % q(session.cur_dep_id) %
-        QStringLiteral("' and   a.depyr_code='") % q(session.cur_depyr_code) % QStringLiteral("'");
-    if (programId)
-        sql += QStringLiteral(" and a.program_id='") % q(*programId) % QStringLiteral("'");
-    sql +=
-        QStringLiteral(" order   by   d.college,d.dep_level,a.dep_id,a.depyr_code,b.program_seq");
-    return sql;
+    return unitsql::programList(session.cur_rule_year, session.cur_dep_id, session.cur_depyr_code,
+                                programId);
 }
 
 void ProgramBasicPage::load_program_list() {

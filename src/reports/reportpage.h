@@ -2,13 +2,13 @@
 
 #include "data/session.h"
 #include "data/subjectkey.h"
-#include "detailreport.h"
-#include "summaryreport.h"
+#include "reportmaker.h"
 #include "widgets/page.h"
 #include "widgets/reportdoc.h"
 
 #include <functional>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -26,13 +26,7 @@ public:
     ReportPage(TDM& dm, Session& session);
 
     // What the rule definition page shows now (perhaps not saved yet).
-    struct RuleBasics {
-        QString graduateCredit;
-        QString mustCredit;
-        QString generalCredit;
-        QString memo;
-        QString engMemo;
-    };
+    using RuleBasics = kegui::RuleBasics;
 
     // Lent by the window: the unit strip as it reads now, the rule definition
     // page's fields, and a subject's prerequisite and group texts as the
@@ -41,7 +35,6 @@ public:
     std::function<RuleBasics()> ruleBasics;
     std::function<QString(const SubjectKey&)> describePrerequisites;
     std::function<QString(const SubjectKey&)> describeGroups;
-    ~ReportPage() override;
 
     QLabel* Label31 = nullptr;
     QComboBox* cmb_bs_prt = nullptr;
@@ -51,13 +44,18 @@ public:
     QLabel* Label39 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QLineEdit* show1 = nullptr;
+    // 整批列印: which units, which reports, and the button that asks for the
+    // folder and makes them.
+    QComboBox* cmb_batch_scope = nullptr;
+    QCheckBox* chk_batch_detail = nullptr;
+    QCheckBox* chk_batch_summary = nullptr;
+    ColorButton* btn_batch_prt = nullptr;
 
     // Shows `text` in show1; an empty text hides and empties it.
     void showNotice(const QString& text);
 
-    // The two templates with the texts they keep between prints.
-    DetailReport frxReport1;
-    SummaryReport frxReport2;
+    // Composes the two reports with the templates they keep between prints.
+    ReportMaker maker;
 
     // Where a prepared report goes: the print preview, or what a test puts
     // in its place.
@@ -67,18 +65,17 @@ public:
     void ColorButton19Click();
     void cmb_bs_prtChange() {}
     void cmb_prt_typeChange() {}
-    // The row hook of q_det_prt: the per-row texts of the detail sheet.
-    void q_det_prtAfterScroll();
+    // Makes every report in scope into a chosen folder, with a progress
+    // dialog that can stop it between reports.
+    void btn_batch_prtClick();
+
+signals:
+    // After each report of a batch print: how many of how many are done.
+    void batchStepped(int done, int total);
 
 private:
-    QString detailStatement(const QString& programId) const;
-    void detailHeadings(const QString& programName);
-    void composeCollege(QStringList& text);
-    void composeDepartment(QStringList& text);
-    // The numbered items of a program list opened on q_tmp.
-    QStringList programItems(const QString& sql, bool withNote, bool creditRange);
-    QString programsByType(const QString& must, const QString& type) const;
-    QString unitWhere() const;
+    // The unit shown, as its strip and rule definition read now.
+    ReportUnit shownUnit() const;
 };
 
 } // namespace kegui

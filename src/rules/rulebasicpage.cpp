@@ -4,6 +4,7 @@
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
+#include "data/unitstatements.h"
 #include "widgets/colorbutton.h"
 #include "widgets/editpanel.h"
 #include "widgets/guarded.h"
@@ -22,8 +23,6 @@
 
 namespace kegui {
 namespace {
-
-const QString kDefaultGraduateCredit = QStringLiteral("128");
 
 QPlainTextEdit* newMemo(const QString& name, QGroupBox* box) {
     auto* memo = new QPlainTextEdit(box);
@@ -143,7 +142,7 @@ void RuleBasicPage::showChineseTexts() {
 
 void RuleBasicPage::resetDefaults() {
     e_bs_general_credit->setText(QStringLiteral("0"));
-    e_graduate_credit->setText(kDefaultGraduateCredit);
+    e_graduate_credit->setText(unitsql::defaultGraduateCredit);
     e_bs_must_credit->setText(QStringLiteral("0"));
     e_rule_memo->clear();
     e_rule_engmemo->clear();
@@ -151,32 +150,13 @@ void RuleBasicPage::resetDefaults() {
 }
 
 void RuleBasicPage::load_rule_definition() {
-    dm.runQuery(dm.q_title,
-                QStringLiteral("select rule_year, dep_id, bs_must_credit, bs_general_credit, "
-                               "gc_must_credit, gc_sport_credit, ep_must_credit, ep_sele_credit, "
-                               "graduate_credit, convert(varchar(8000),rule_memo) as rule_memo, "
-                               "convert(varchar(8000),rule_engmemo) as rule_engmemo,  "
-                               "create_date, update_date  from tavo_dbase..rule_basic_definition  "
-                               "where rule_year='") +
-                    quote_sql_text(trim_spaces(session.cur_rule_year)) +
-                    QStringLiteral("' and dep_id='") + quote_sql_text(session.cur_dep_id) +
-                    QStringLiteral("' and   depyr_code='") +
-                    quote_sql_text(session.cur_depyr_code) + QStringLiteral("'"));
+    dm.runQuery(dm.q_title, unitsql::ruleDefinition(session.cur_rule_year, session.cur_dep_id,
+                                                    session.cur_depyr_code));
 }
 
 QString RuleBasicPage::configuredGraduateCredit() {
-    dm.runQuery(dm.q_tmp, QStringLiteral("SELECT * FROM TAVO_DBASE..SUBJSELE_CONFIG  WHERE "
-                                         "ITEM_NAME = '學程課規最低畢業學分設定'"));
-    if (dm.q_tmp.recordCount() == 0)
-        return kDefaultGraduateCredit;
-    dm.q_tmp.first();
-    const QString value = trim_spaces(dm.q_tmp.fieldText(QStringLiteral("ITEM_VALUE")));
-    bool digitsOnly = !value.isEmpty();
-    for (const QChar c : value)
-        digitsOnly = digitsOnly && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    bool ok = false;
-    const int credits = digitsOnly ? value.toInt(&ok) : 0;
-    return ok && credits > 0 ? QString::number(credits) : kDefaultGraduateCredit;
+    dm.runQuery(dm.q_tmp, unitsql::graduateCreditSetting());
+    return unitsql::graduateCreditFrom(dm.q_tmp);
 }
 
 void RuleBasicPage::fetchDefinition() {

@@ -3,6 +3,7 @@
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/textutil.h"
+#include "data/unitstatements.h"
 #include "rules/subjectdetailpage.h"
 #include "widgets/colorbutton.h"
 #include "widgets/editpanel.h"
@@ -40,12 +41,6 @@ void selectExactly(QComboBox* box, const QString& text) {
 }
 
 // The texts joined with "/" between them.
-QString slashed(Dataset& rows, const QString& column, const QString& before = QString()) {
-    QStringList parts;
-    for (rows.first(); !rows.eof(); rows.next())
-        parts << (before.isEmpty() ? QString() : rows.fieldText(before)) % rows.fieldText(column);
-    return parts.join(QLatin1Char('/'));
-}
 
 const QStringList gridHeaders = {
     QStringLiteral("科目序號"),   QStringLiteral("科目代碼"),
@@ -276,65 +271,24 @@ QString SubjectDetailPage::describe_pre_subjects(const SubjectKey& key) {
 }
 
 QString SubjectDetailPage::preSubjectsSql(const SubjectKey& key) const {
-    return QStringLiteral(
-               "select b.rule_year, a.dep_id, f.depyr_code,e.short_name, b.program_type_id, "
-               "a.program_id, b.program_name , a.program_credit, b.general_id , b.program_seq, "
-               "c.subject_sysno,d.subject_id, d.subject_name, c.subject_seq, d.subject_credit, "
-               "b.program_must_sele, f.pre_subject_sysno,f.pre_type, f.pre_subject_name,f.pre_seq "
-               "from ( select rule_year, program_id,dep_id ,depyr_code,program_credit from "
-               "tavo_dbase..rule_program_basic union select rule_year, "
-               "program_id,class_id,depyr_code,program_credit from tavo_dbase..rule_college_use ) "
-               "as a left outer join tavo_dbase..rule_program_basic b on a.program_id=b.program_id "
-               "and a.rule_year=b.rule_year and a.dep_id=b.dep_id and a.depyr_code=b.depyr_code "
-               "left join tavo_dbase..rule_program_relation as c on a.program_id = c.program_id "
-               "and "
-               "a.dep_id=c.dep_id and a.rule_year=c.rule_year and a.depyr_code=c.depyr_code left "
-               "join tavo_dbase..rule_subject AS d ON c.rule_year=d.rule_year and c.subject_sysno "
-               "= "
-               "d.subject_sysno left join tavo_dbase..sub_class as e on a.dep_id=e.class_id LEFT "
-               "OUTER JOIN ( select rsp.ident as pre_seq, rsp.rule_year, rsp.dep_id, "
-               "rsp.depyr_code, rsp.program_id,rsp.subject_sysno,rsp.pre_type, "
-               "rsp.pre_subject_sysno , sb2.subject_name as pre_subject_name from ( select "
-               "dpre.ident ,pre.rule_year, pre.dep_id, pre.depyr_code,pre.program_id , "
-               "dpre.subject_sysno, dpre.pre_type, dpre.pre_subject_sysno from ( select rule_year, "
-               "dep_id, depyr_code,program_id from tavo_dbase..rule_subject_previous union select "
-               "rule_year, class_id,depyr_code, program_id from tavo_dbase..rule_college_use ) as "
-               "pre right join tavo_dbase..rule_subject_previous as dpre on "
-               "pre.rule_year=dpre.rule_year and pre.program_id=dpre.program_id ) as rsp join "
-               "tavo_dbase..rule_subject sb2 ON rsp.rule_year=sb2.rule_year and "
-               "rsp.pre_subject_sysno = sb2.subject_sysno ) as f on c.rule_year=f.rule_Year and "
-               "c.dep_id=f.dep_id and c.depyr_code=f.depyr_code and c.program_id=f.program_id and "
-               "c.subject_sysno=f.subject_sysno where f.pre_subject_name is not null AND "
-               "a.rule_year='") %
-           q(key.rule_year) % QStringLiteral("' and a.dep_id='") % q(key.dep_id) %
-           QStringLiteral("' and a.depyr_code='") % q(key.depyr_code) %
-           QStringLiteral("' and a.program_id='") % q(key.program_id) %
-           QStringLiteral("' and c.subject_sysno='") % q(key.subject_sysno) %
-           QStringLiteral("' order by f.pre_type");
+    return unitsql::preSubjects(key);
 }
 
 QString SubjectDetailPage::readPreSubjects() {
     list_pre_subj2->clear();
     list_pre_subj3->clear();
     Dataset& rows = dm.q_tmp1;
-    QString prerequisites;
-    QString backgrounds;
     for (rows.first(); !rows.eof(); rows.next()) {
-        const QString name = rows.fieldText(QStringLiteral("pre_subject_name"));
         const QString item = rows.fieldText(QStringLiteral("program_name")) % QStringLiteral("=") %
                              rows.fieldText(QStringLiteral("pre_subject_sysno")) %
-                             QStringLiteral(":") % name;
-        if (rows.fieldText(QStringLiteral("pre_type")) == QLatin1String("*")) {
+                             QStringLiteral(":") %
+                             rows.fieldText(QStringLiteral("pre_subject_name"));
+        if (rows.fieldText(QStringLiteral("pre_type")) == QLatin1String("*"))
             list_pre_subj2->addItem(item);
-            prerequisites += QStringLiteral("*") % name % QStringLiteral("/");
-        } else {
+        else
             list_pre_subj3->addItem(item);
-            backgrounds += QStringLiteral("#") % name % QStringLiteral("/");
-        }
     }
-    QString text = prerequisites + backgrounds;
-    text.chop(1);
-    return text;
+    return unitsql::preSubjectsText(rows);
 }
 
 QString SubjectDetailPage::describe_subject_use(const SubjectKey& key) {
@@ -362,7 +316,7 @@ QString SubjectDetailPage::subjectUseSql(const SubjectKey& key) const {
 
 QString SubjectDetailPage::readSubjectUse() {
     e_subj_use->clear();
-    return slashed(dm.q_tmp1, QStringLiteral("dep_name"), QStringLiteral("short_name"));
+    return unitsql::slashed(dm.q_tmp1, QStringLiteral("dep_name"), QStringLiteral("short_name"));
 }
 
 QString SubjectDetailPage::describe_subject_groups(const SubjectKey& key) {
@@ -372,24 +326,12 @@ QString SubjectDetailPage::describe_subject_groups(const SubjectKey& key) {
 }
 
 QString SubjectDetailPage::subjectGroupsSql(const SubjectKey& key) const {
-    return QStringLiteral(
-               "SELECT a.ident,a.rule_year ,a.program_id ,b.program_name ,a.subject_sysno "
-               ",c.subject_name , a.subject_group_id,d.subject_group_name,a.ident as d_ident FROM "
-               "[TAVO_DBASE].[dbo].[rule_program_subject_group] as a join "
-               "tavo_dbase..rule_program_basic as b on a.program_id=b.program_id join "
-               "tavo_dbase..rule_subject as c on a.subject_sysno=c.subject_sysno join "
-               "tavo_dbase..rule_subject_group as d on a.subject_group_id=d.subject_group_id where "
-               "a.rule_year='") %
-           q(key.rule_year) % QStringLiteral("' and a.dep_id='") % q(key.dep_id) %
-           QStringLiteral("' and a.depyr_code='") % q(key.depyr_code) %
-           QStringLiteral("' and a.program_id='") % q(key.program_id) %
-           QStringLiteral("' and a.subject_sysno='") % q(key.subject_sysno) %
-           QStringLiteral("' order by a.program_id,a.subject_sysno,a.subject_group_id");
+    return unitsql::subjectGroups(key);
 }
 
 QString SubjectDetailPage::readSubjectGroups() {
     e_subj_grp->clear();
-    return slashed(dm.q_tmp1, QStringLiteral("subject_group_name"));
+    return unitsql::slashed(dm.q_tmp1, QStringLiteral("subject_group_name"));
 }
 
 QString SubjectDetailPage::get_depyr_full_name(const QString& depyrCode) {

@@ -1,6 +1,7 @@
 #include "checklist.h"
 
 #include "data/dataset.h"
+#include "gridout.h"
 
 #include <QHeaderView>
 
@@ -24,12 +25,14 @@ CheckList::CheckList(const QString& objectName, Dataset& source, QWidget* parent
     setObjectName(objectName);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several rows may be selected, to be copied together.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setShowGrid(true);
     verticalHeader()->hide();
     horizontalHeader()->setStretchLastSection(false);
     // A hidden key column is given width 0.
     horizontalHeader()->setMinimumSectionSize(0);
+    new GridOut(this, GridOut::Captions::Header); // owned by the list
 }
 
 void CheckList::reload() {

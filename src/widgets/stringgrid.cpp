@@ -1,6 +1,7 @@
 #include "stringgrid.h"
 
 #include "data/dataset.h"
+#include "gridout.h"
 
 #include <QHeaderView>
 
@@ -14,7 +15,9 @@ StringGrid::StringGrid(const QString& objectName, int columns, QWidget* parent)
     verticalHeader()->setDefaultSectionSize(22);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several rows may be selected, to be copied together.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    new GridOut(this, GridOut::Captions::FirstRow); // owned by the grid
     connect(this, &QTableWidget::cellClicked, this, &StringGrid::clickCell);
     connect(this, &QTableWidget::cellDoubleClicked, this, &StringGrid::dblClickCell);
 }

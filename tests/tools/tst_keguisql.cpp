@@ -3,11 +3,13 @@
 #include "data/embeddeddb.h"
 #include "data/embeddedlogins.h"
 #include "support/harness.h"
+#include "support/tablefiles.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 
 using namespace kegui;
+using namespace kegui::test;
 
 namespace {
 
@@ -15,6 +17,7 @@ struct Run {
     int exitCode = -1;
     QString out;
     QString err;
+    QByteArray bytes; // stdout as written
 };
 
 Run keguiSql(const QStringList& args, const QByteArray& input = {}) {
@@ -25,9 +28,9 @@ Run keguiSql(const QStringList& args, const QByteArray& input = {}) {
     process.write(input);
     process.closeWriteChannel();
     process.waitForFinished(120000);
+    const QByteArray bytes = process.readAllStandardOutput();
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+            QString::fromUtf8(bytes), QString::fromUtf8(process.readAllStandardError()), bytes};
 }
 
 } // namespace
@@ -91,6 +94,54 @@ private slots:
         QCOMPARE(run.err, QString());
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, expected);
+    }
+
+    void writesCsvAndXlsx() {
+        const QString query = QStringLiteral(
+            "select program_type_name, 12 as n, 2.5 as d, null as z, '007' as code, "
+            "'a,\"b\"\nc' as t from tavo_dbase..rule_program_type where program_type_id in "
+            "('1','4') order by program_type_id\ngo\nselect 1 as one");
+        const Run csv = keguiSql({m_demo, QStringLiteral("-e"), query, QStringLiteral("--csv")});
+        QCOMPARE(csv.err, QString());
+        QCOMPARE(csv.exitCode, 0);
+        const QString row = QStringLiteral(",12,2.5,,007,\"a,\"\"b\"\"\nc\"\r\n");
+        QCOMPARE(csv.bytes,
+                 (QStringLiteral("\uFEFFprogram_type_name,n,d,z,code,t\r\n基礎學程") + row +
+                  QStringLiteral("跨領域學程") + row + QStringLiteral("\r\none\r\n1\r\n"))
+                     .toUtf8());
+        QCOMPARE(
+            parseCsv(csv.bytes).value(1),
+            (QStringList{QStringLiteral("基礎學程"), QStringLiteral("12"), QStringLiteral("2.5"),
+                         QString(), QStringLiteral("007"), QStringLiteral("a,\"b\"\nc")}));
+
+        const QString file = m_root.filePath(QStringLiteral("result.xlsx"));
+        const Run xlsx = keguiSql({m_demo, QStringLiteral("--xlsx"), file}, query.toUtf8());
+        QCOMPARE(xlsx.err, QString());
+        QCOMPARE(xlsx.exitCode, 0);
+        QCOMPARE(xlsx.out, QString());
+        const XlsxSheet first = readXlsx(file);
+        QVERIFY(first.headerFrozen);
+        QCOMPARE(first.rows.size(), 3);
+        QCOMPARE(first.text(0, 5), QStringLiteral("t"));
+        QVERIFY(first.rows[0][5].bold);
+        const QList<XlsxCell>& cells = first.rows[1];
+        QCOMPARE(cells[0].text, QStringLiteral("基礎學程"));
+        QVERIFY(!cells[0].number);
+        QVERIFY(cells[1].number && cells[2].number);
+        QCOMPARE(cells[2].text.toDouble(), 2.5);
+        QVERIFY(!cells[3].present); // NULL
+        QCOMPARE(cells[4].text, QStringLiteral("007"));
+        QVERIFY(!cells[4].number);
+        QCOMPARE(cells[5].text, QStringLiteral("a,\"b\"\nc"));
+        // Fitted widths: the Chinese name is wider than the one-digit column.
+        QVERIFY(first.widths[0] > first.widths[1]);
+        QCOMPARE(readXlsx(file, 2).text(1, 0), QStringLiteral("1"));
+
+        const Run unwritable = keguiSql(
+            {m_demo, QStringLiteral("-e"), QStringLiteral("select 1 as one"),
+             QStringLiteral("--xlsx"), m_root.filePath(QStringLiteral("none/result.xlsx"))});
+        QCOMPARE(unwritable.exitCode, 1);
+        QVERIFY(unwritable.err.startsWith(QLatin1String("kegui-sql: cannot write ")));
     }
 
     void passwdReadsStdin() {
