@@ -11,7 +11,7 @@
 #include "data/embeddedsqlite.h"
 #include "data/tsql/bridge.h"
 #include "reports/batchprint.h"
-#include "reports/reportpainter.h"
+#include "widgets/reportpainter.h"
 
 #include <QDir>
 #include <QFile>

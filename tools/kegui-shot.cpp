@@ -2,7 +2,9 @@
 // Makes the demo university in a temporary folder, logs in as its first
 // curriculum-office account through the login page, picks a unit in the tree,
 // turns to 科目明細維護, chooses a program and writes the window, at its own
-// size, as a PNG.
+// size, as a PNG. With --tool it shows one of the year tools of 課規工具
+// instead: the carry-forward preview, the comparison of the unit's year with
+// the one before, or the rule check.
 #include "app/application.h"
 #include "app/mainwindow.h"
 #include "data/backendfactory.h"
@@ -17,6 +19,8 @@
 #include "rules/subjectdetailpage.h"
 #include "widgets/guarded.h"
 #include "widgets/prompt.h"
+#include "yeartools/carryforwardpanel.h"
+#include "yeartools/yeartoolspage.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -32,8 +36,41 @@ namespace {
 using namespace kegui;
 
 const char usage[] = "Usage: kegui-shot OUT.png [UNIT [PROGRAM]]\n"
-                     "  UNIT is a class's depyr_code (MAT_115B0001), PROGRAM a program_id\n"
-                     "  of it (1150000004); the rule year is the unit's.\n";
+                     "       kegui-shot --tool carry|compare|check OUT.png [UNIT]\n"
+                     "  UNIT is a class's depyr_code (MAT_115B0001; for carry MAT_114B0001,\n"
+                     "  for check SE__115B0001), PROGRAM a program_id of it (1150000004);\n"
+                     "  the rule year is the unit's.\n";
+
+// The unit each year tool shows best in the demo: a year before the planning
+// year to carry, a class whose years differ, a college with findings.
+QString toolUnit(const QString& tool) {
+    if (tool == QStringLiteral("carry"))
+        return QStringLiteral("MAT_114B0001");
+    if (tool == QStringLiteral("check"))
+        return QStringLiteral("SE__115B0001");
+    return QStringLiteral("MAT_115B0001");
+}
+
+bool showTool(Tf_rule_bs& window, const QString& tool) {
+    YearToolsPage& page = *window.yearToolsPage;
+    runGuarded([&window, &page] { window.Page_bs->setCurrentWidget(&page); });
+    if (tool == QStringLiteral("carry")) {
+        page.Page_tools->setCurrentWidget(page.carryPanel);
+        runGuarded([&page] { page.carryPanel->btn_carry_previewClick(); });
+        return page.carryPanel->shownPlan().has_value();
+    }
+    if (tool == QStringLiteral("compare")) {
+        page.Page_tools->setCurrentWidget(page.tab_compare);
+        runGuarded([&page] { page.btn_compareClick(); });
+        return !page.comparison().olderYear.isEmpty();
+    }
+    if (tool == QStringLiteral("check")) {
+        page.Page_tools->setCurrentWidget(page.tab_check);
+        runGuarded([&page] { page.btn_checkClick(); });
+        return true;
+    }
+    return false;
+}
 
 // No box may wait for a click under a virtual display: what the tour is told
 // goes to stderr, and every question is answered No.
@@ -107,13 +144,18 @@ int main(int argc, char** argv) {
     kegui::Application app(argc, argv);
     StderrPrompt quiet;
     Prompt::install(&quiet);
-    const QStringList args = QCoreApplication::arguments().mid(1);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    QString tool;
+    if (args.size() >= 2 && args.first() == QStringLiteral("--tool")) {
+        tool = args.value(1);
+        args = args.mid(2);
+    }
     if (args.isEmpty() || args.first().startsWith(QLatin1Char('-'))) {
         QTextStream(stderr) << usage;
         return args.isEmpty() ? 1 : 0;
     }
     const QString out = args.value(0);
-    const QString unit = args.value(1, QStringLiteral("MAT_115B0001"));
+    const QString unit = args.value(1, toolUnit(tool));
     const QString program = args.value(2, QStringLiteral("1150000004"));
 
     QTemporaryDir dir;
@@ -142,8 +184,12 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("the demo login failed"));
     if (!chooseUnit(window, unit))
         return fail(QStringLiteral("no unit %1 in the tree").arg(unit));
-    if (!chooseProgram(window, program))
+    if (!tool.isEmpty()) {
+        if (!showTool(window, tool))
+            return fail(QStringLiteral("the tool %1 shows nothing for %2").arg(tool, unit));
+    } else if (!chooseProgram(window, program)) {
         return fail(QStringLiteral("no program %1 in %2").arg(program, unit));
+    }
 
     int result = 0;
     QTimer::singleShot(500, &window, [&window, &out, &result] {

@@ -3,6 +3,7 @@
 #include "data/dm.h"
 #include "login/contextpanel.h"
 #include "login/loginpage.h"
+#include "login/tnodedata.h"
 #include "programs/lineagepage.h"
 #include "programs/programbasicpage.h"
 #include "programs/programdeppage.h"
@@ -19,7 +20,10 @@
 #include "widgets/colorbutton.h"
 #include "widgets/guarded.h"
 #include "widgets/page.h"
+#include "widgets/prompt.h"
 #include "widgets/stringgrid.h"
+#include "yeartools/carryforwardpanel.h"
+#include "yeartools/yeartoolspage.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -32,6 +36,8 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace kegui {
@@ -89,6 +95,8 @@ Tf_rule_bs::Tf_rule_bs(TDM& dm, QWidget* parent)
     Page_bs->addTab(buildRuleTab(), QStringLiteral("課規資料維護"));
     reportPage = new ReportPage(m_dm, m_session);
     Page_bs->addTab(reportPage, QStringLiteral("報表"));
+    yearToolsPage = new YearToolsPage(m_dm, m_session);
+    Page_bs->addTab(yearToolsPage, QStringLiteral("課規工具"));
     rightColumn->addWidget(Page_bs, 1);
     // With the page control hidden, the empty room goes below the strip, which
     // stays at the top.
@@ -110,6 +118,7 @@ Tf_rule_bs::Tf_rule_bs(TDM& dm, QWidget* parent)
     wireFetch();
     wireProgramList();
     wireSources();
+    wireYearTools();
 
     // The hour-glass while a statement runs.
     m_dm.setBusyHook([](bool on) {
@@ -236,6 +245,7 @@ void Tf_rule_bs::wireUnitChoice() {
         setTabShown(tabProgram, false);
         setTabShown(tabBs, false);
         setTabShown(reportPage, false);
+        setTabShown(yearToolsPage, false);
         setTabShown(prereqPage, false);
     });
 }
@@ -249,6 +259,7 @@ void Tf_rule_bs::wireFetch() {
             setTabShown(tabProgram, true);
             setTabShown(tabBs, true);
             setTabShown(reportPage, true);
+            setTabShown(yearToolsPage, true);
             setTabShown(subjectGroupPage, true);
             setTabShown(prereqPage, false);
             setTabShown(overlapPage, false);
@@ -273,6 +284,7 @@ void Tf_rule_bs::wireFetch() {
             subjectGroupPage->clearPanel();
             subjectGroupPage->loadGroups();
         },
+        [this] { yearToolsPage->refresh(); },
     };
     connectGuarded(btn_get, &QPushButton::clicked, contextPanel, &ContextPanel::btn_getClick);
     connectChained(contextPanel, &ContextPanel::fetchRequested, this, &Tf_rule_bs::runFetch);
@@ -323,6 +335,20 @@ void Tf_rule_bs::wireSources() {
     };
 }
 
+void Tf_rule_bs::wireYearTools() {
+    yearToolsPage->ruleYears = [this] {
+        QStringList years;
+        for (int i = 0; i < contextPanel->e_rule_year->count(); ++i)
+            years.append(contextPanel->e_rule_year->itemText(i));
+        return years;
+    };
+    yearToolsPage->unitNames = [this] { return unitNames(); };
+    connectChained(yearToolsPage, &YearToolsPage::findingOpened, this, &Tf_rule_bs::openFinding);
+    // The copied rules are shown at once: the tree turns to the target unit.
+    connectChained(yearToolsPage->carryPanel, &CarryForwardPanel::rulesCopied, this,
+                   &Tf_rule_bs::showUnit);
+}
+
 UnitNames Tf_rule_bs::unitNames() const {
     return {contextPanel->login_college->currentText(), contextPanel->login_dep->currentText(),
             contextPanel->login_class->currentText(), lab_d_type->text()};
@@ -363,6 +389,112 @@ void Tf_rule_bs::showAccess(bool maintain) {
     setTabShown(tabProgram, maintain);
     setTabShown(tabBs, maintain);
     setTabShown(reportPage, true);
+    setTabShown(yearToolsPage, true);
+}
+
+// ---- Year tools -------------------------------------------------------------------
+
+namespace {
+
+// Chooses the grid row whose `column` holds `key`; false when none does.
+bool chooseRow(StringGrid* grid, int column, qlonglong key) {
+    const QString text = QString::number(key);
+    for (int row = 1; row < grid->rowCount(); ++row)
+        if (grid->cell(column, row) == text) {
+            grid->setCurrentGridRow(row);
+            grid->scrollToItem(grid->item(row, column));
+            return true;
+        }
+    return false;
+}
+
+// Chooses the entry "key:name" of a chooser; false when there is none.
+bool chooseEntry(QComboBox* chooser, qlonglong key) {
+    const QString head = QString::number(key) + QLatin1Char(':');
+    for (int i = 0; i < chooser->count(); ++i)
+        if (chooser->itemText(i).startsWith(head)) {
+            chooser->setCurrentIndex(i);
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+void Tf_rule_bs::openFinding(const RuleFinding& finding) {
+    QWidget* tab = tabBs;
+    QWidget* page = nullptr;
+    switch (finding.place) {
+    case RuleFinding::RuleBasics:
+        page = ruleBasicPage;
+        break;
+    case RuleFinding::Program:
+        tab = tabProgram;
+        page = programBasicPage;
+        break;
+    case RuleFinding::ProgramSubject:
+        page = subjectDetailPage;
+        break;
+    case RuleFinding::SubjectChoice:
+        page = subjectSelPage;
+        break;
+    case RuleFinding::SubjectGroup:
+        page = subjectGroupPage;
+        break;
+    case RuleFinding::Application:
+        tab = tabProgram;
+        page = isTabShown(programDepPage) ? static_cast<QWidget*>(programDepPage)
+                                          : static_cast<QWidget*>(programBasicPage);
+        break;
+    case RuleFinding::ProgramChoice:
+        tab = tabProgram;
+        page = programSelPage;
+        break;
+    }
+    if (!isTabShown(tab) || !isTabShown(page)) {
+        prompt().message(QStringLiteral("目前無法維護此單位的課規，無法開啟維護頁面!!"));
+        return;
+    }
+    turnTo(tab);
+    turnTo(page);
+    if (page == programSelPage || page == programDepPage)
+        Page_prgChange();
+
+    if (page == programBasicPage) {
+        if (chooseRow(programBasicPage->adg_program, 1, finding.program))
+            programBasicPage->adg_programClickCell(programBasicPage->adg_program->currentRow(), 1);
+    } else if (page == programDepPage) {
+        if (chooseRow(programDepPage->adg_college, 1, finding.program))
+            programDepPage->adg_collegeClickCell(programDepPage->adg_college->currentRow(), 1);
+    } else if (page == subjectDetailPage) {
+        if (!chooseEntry(subjectDetailPage->cmb_program_id, finding.program))
+            return;
+        subjectDetailPage->cmb_program_idChange();
+        if (finding.subject && chooseRow(subjectDetailPage->adg_bs_det, 16, finding.subject))
+            subjectDetailPage->adg_bs_detClickCell(subjectDetailPage->adg_bs_det->currentRow(), 1);
+    } else if (page == subjectSelPage) {
+        if (chooseRow(subjectSelPage->adg_subjsel, 3, finding.id))
+            subjectSelPage->adg_subjselClickCell(subjectSelPage->adg_subjsel->currentRow(), 0);
+    } else if (page == subjectGroupPage) {
+        if (chooseRow(subjectGroupPage->adg_group, 1, finding.id))
+            subjectGroupPage->adg_groupDblClickCell(subjectGroupPage->adg_group->currentRow(), 1);
+    }
+}
+
+void Tf_rule_bs::showUnit(const QString& ruleYear, const QString& depyrCode) {
+    const int index = contextPanel->e_rule_year->findText(ruleYear);
+    if (index < 0)
+        return;
+    contextPanel->e_rule_year->setCurrentIndex(index);
+    e_rule_yearChange();
+    for (QTreeWidgetItemIterator it(contextPanel->tree); *it; ++it) {
+        const Tnodedata* node = contextPanel->nodeData(*it);
+        if (node && node->depyr_code == depyrCode) {
+            contextPanel->tree->setCurrentItem(*it);
+            contextPanel->trClick();
+            return;
+        }
+    }
 }
 
 // ---- Frame handlers ---------------------------------------------------------------
@@ -372,6 +504,7 @@ void Tf_rule_bs::FormCreate() {
     setTabShown(tabProgram, false);
     setTabShown(tabBs, false);
     setTabShown(reportPage, false);
+    setTabShown(yearToolsPage, false);
     loginPage->e_account->clear();
     loginPage->e_pwd->clear();
     setStatusPanel(0, QStringLiteral("版本:") + Session::app_version);
@@ -400,6 +533,7 @@ void Tf_rule_bs::ColorButton13Click() {
     setTabShown(tabProgram, false);
     setTabShown(tabBs, false);
     setTabShown(reportPage, false);
+    setTabShown(yearToolsPage, false);
 
     p_get->hide();
     contextPanel->hide();

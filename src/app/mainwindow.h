@@ -28,6 +28,8 @@ class SubjectGroupPage;
 class SubjectUsePage;
 class SubjectGrpPage;
 class ReportPage;
+class YearToolsPage;
+struct RuleFinding;
 
 // The main window f_rule_bs: the frame, its phases and the page changes, and
 // the one place that knows every page. The pages hold the handlers of their
@@ -71,6 +73,7 @@ public:
     SubjectUsePage* subjectUsePage = nullptr;
     SubjectGrpPage* subjectGrpPage = nullptr;
     ReportPage* reportPage = nullptr;
+    YearToolsPage* yearToolsPage = nullptr;
 
     // Status bar panels: 0 the version, 1 the chosen unit.
     void setStatusPanel(int index, const QString& text);
@@ -98,6 +101,12 @@ private:
     void wireFetch();
     void wireProgramList();
     void wireSources();
+    void wireYearTools();
+
+    // Turns to the page and row where a finding of the rule check is mended.
+    void openFinding(const RuleFinding& finding);
+    // Lists the tree of `ruleYear` and fetches the unit `depyrCode` in it.
+    void showUnit(const QString& ruleYear, const QString& depyrCode);
 
     // What a tree click empties before the unit is read.
     void resetForUnit();

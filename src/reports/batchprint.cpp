@@ -4,7 +4,7 @@
 #include "data/dm.h"
 #include "data/tablefile.h"
 #include "data/unitstatements.h"
-#include "reportpainter.h"
+#include "widgets/reportpainter.h"
 
 #include <QDir>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "detailreport.h"
 
 #include "data/dataset.h"
-#include "reportlayout.h"
+#include "widgets/reportlayout.h"
 
 #include <QRegularExpression>
 

@@ -3,7 +3,7 @@
 #include "data/session.h"
 #include "data/subjectkey.h"
 #include "detailreport.h"
-#include "reportdoc.h"
+#include "widgets/reportdoc.h"
 #include "summaryreport.h"
 
 #include <QStringList>

@@ -3,10 +3,11 @@
 #include "batchprint.h"
 #include "data/dm.h"
 #include "data/subjectkey.h"
-#include "reportpreview.h"
+#include "data/textutil.h"
 #include "widgets/colorbutton.h"
 #include "widgets/guarded.h"
 #include "widgets/prompt.h"
+#include "widgets/reportpreview.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,9 +2,9 @@
 
 #include "data/session.h"
 #include "data/subjectkey.h"
-#include "reportdoc.h"
 #include "reportmaker.h"
 #include "widgets/page.h"
+#include "widgets/reportdoc.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "summaryreport.h"
 
 #include "data/dataset.h"
-#include "reportlayout.h"
+#include "widgets/reportlayout.h"
 
 namespace kegui {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reportdoc.h"
+#include "widgets/reportdoc.h"
 
 namespace kegui {
 

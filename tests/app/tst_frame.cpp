@@ -15,6 +15,7 @@
 #include "support/harness.h"
 #include "widgets/page.h"
 #include "widgets/stringgrid.h"
+#include "yeartools/yeartoolspage.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -67,6 +68,7 @@ private slots:
         QVERIFY(!isTabShown(window->tabProgram));
         QVERIFY(!isTabShown(window->tabBs));
         QVERIFY(!isTabShown(window->reportPage));
+        QVERIFY(!isTabShown(window->yearToolsPage));
         QVERIFY(window->contextPanel->isHidden());
         QVERIFY(window->p_get->isHidden());
         QVERIFY(window->desg_bs_page->isHidden());
@@ -82,7 +84,10 @@ private slots:
         };
         QCOMPARE(captions(window->Page_bs),
                  QStringList({"Tab_login=登入&L", "Tab_program=學程資料維護", "Tab_bs=課規資料維護",
-                              "Tab_prt=報表"}));
+                              "Tab_prt=報表", "Tab_tools=課規工具"}));
+        QCOMPARE(captions(window->yearToolsPage->Page_tools),
+                 QStringList(
+                     {"tab_carry=複製至規劃學年", "tab_compare=年度比較", "tab_check=課規檢查"}));
         QCOMPARE(captions(window->Page_prg),
                  QStringList({"tab_prg=學程基本資料", "Tab_prgsel=專業選修學程N選M",
                               "tab_prgdep=基礎學程適用系所維護", "TabSheet1=跨年度相同學程維護"}));
@@ -100,6 +105,7 @@ private slots:
         window->contextPanel->show();
         window->p_get->show();
         setTabShown(window->tabProgram, true);
+        setTabShown(window->yearToolsPage, true);
         window->loginPage->e_account->setText(QStringLiteral("staff"));
         window->contextPanel->e_rule_year->addItems({"115", "114"});
         window->contextPanel->login_college->addItem(QStringLiteral("理工學院"));
@@ -121,6 +127,7 @@ private slots:
 
         QVERIFY(isTabShown(window->loginPage));
         QVERIFY(!isTabShown(window->tabProgram));
+        QVERIFY(!isTabShown(window->yearToolsPage));
         QVERIFY(window->contextPanel->isHidden());
         QVERIFY(window->p_get->isHidden());
         QCOMPARE(window->contextPanel->login_college->count(), 0);

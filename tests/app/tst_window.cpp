@@ -8,6 +8,7 @@
 #include "support/fixture.h"
 #include "support/sheets.h"
 #include "widgets/colorbutton.h"
+#include "yeartools/yeartoolspage.h"
 
 #include <QComboBox>
 #include <QLayout>
@@ -70,8 +71,8 @@ class WindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // Every page and sub-page, the subject page with a program chosen: the
-    // window keeps 891 x 783 and could be no narrower than that anyway.
+    // Every page and sub-page (the year tools' included), the subject page with a program chosen:
+    // the window keeps 891 x 783 and could be no narrower than that anyway.
     void keepsItsSizeOnEveryPage() {
         Client client;
         client.enter(QStringLiteral("MAT_115B0001"));
@@ -84,7 +85,11 @@ private slots:
         QVERIFY(subjects.p_det->isVisible());
         QCOMPARE(window.size(), windowSize);
 
-        for (QTabWidget* tabs : {window.Page_prg, window.desg_bs_page, window.Page_bs}) {
+        // The year tools with a comparison and a check shown.
+        click(window.yearToolsPage->btn_compare);
+        click(window.yearToolsPage->btn_check);
+        for (QTabWidget* tabs : {window.Page_prg, window.desg_bs_page,
+                                 window.yearToolsPage->Page_tools, window.Page_bs}) {
             for (int index = 0; index < tabs->count(); ++index) {
                 if (!tabs->isTabVisible(index))
                     continue;

@@ -14,6 +14,7 @@
 #include "support/fixture.h"
 #include "widgets/page.h"
 #include "widgets/prompt.h"
+#include "yeartools/yeartoolspage.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -532,6 +533,7 @@ private slots:
         QCOMPARE(isTabShown(window.tabProgram), full);
         QCOMPARE(isTabShown(window.tabBs), full);
         QVERIFY(isTabShown(window.reportPage));
+        QVERIFY(isTabShown(window.yearToolsPage));
         QCOMPARE(app.prompt().texts(),
                  yearMessage
                      ? QStringList{QStringLiteral("目前規劃年為105年，您取出的資料為") + year +

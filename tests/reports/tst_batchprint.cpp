@@ -4,7 +4,7 @@
 #include "login/contextpanel.h"
 #include "login/tnodedata.h"
 #include "reports/reportpage.h"
-#include "reports/reportpainter.h"
+#include "widgets/reportpainter.h"
 #include "reporttools.h"
 #include "support/fixture.h"
 #include "support/tablefiles.h"

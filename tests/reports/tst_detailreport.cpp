@@ -1,12 +1,12 @@
 // The program detail sheet: the statement sent, the template's texts and
 // positions, the group lines, the last-page signatures, and the PDF, HTML and
 // RTF exports, on a copy of the demo database.
-#include "reports/reportexport.h"
 #include "reports/reportpage.h"
-#include "reports/reportpreview.h"
 #include "reports/reporttools.h"
 #include "support/fixture.h"
 #include "widgets/colorbutton.h"
+#include "widgets/reportexport.h"
+#include "widgets/reportpreview.h"
 
 #include <QComboBox>
 #include <QDate>

@@ -1,12 +1,12 @@
 // The banded renderer: growing rows, page breaks, the page count known in
 // the second pass, bands cut at the page foot, and the PDF, HTML and RTF
 // outputs of the laid-out pages.
-#include "reports/reportexport.h"
-#include "reports/reportlayout.h"
-#include "reports/reportpainter.h"
-#include "reports/reportpreview.h"
 #include "reports/reporttools.h"
 #include "support/harness.h"
+#include "widgets/reportexport.h"
+#include "widgets/reportlayout.h"
+#include "widgets/reportpainter.h"
+#include "widgets/reportpreview.h"
 
 #include <QAction>
 #include <QPrintPreviewDialog>

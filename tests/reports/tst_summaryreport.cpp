@@ -1,13 +1,13 @@
 // The program summary: the composed lines of a department and a college,
 // the scratch rows written and read back, the boxed column on every page,
 // and the exports, on a copy of the demo database.
-#include "reports/reportexport.h"
 #include "reports/reportpage.h"
-#include "reports/reportpreview.h"
 #include "reports/reporttools.h"
 #include "rules/rulebasicpage.h"
 #include "support/fixture.h"
 #include "widgets/colorbutton.h"
+#include "widgets/reportexport.h"
+#include "widgets/reportpreview.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
