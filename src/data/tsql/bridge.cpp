@@ -219,7 +219,8 @@ struct Bridge::Impl {
     };
 
     sqlite3* db = nullptr;
-    QHash<QString, Bound> cache;                                 // by text
+    StatementPtr keyCounter;     // pGetUniqueKey's statement, prepared on first use
+    QHash<QString, Bound> cache; // by text
     QHash<QString, QList<std::shared_ptr<Compiled>>> shapeCache; // by shapeKey
     ColumnTypes columns; // read at the first translation that finds tables
     PushConstants push = PushConstants::Yes;
@@ -402,12 +403,19 @@ qint64 Bridge::Impl::nextUniqueKey(qint64 family, qint64 table, qint64 count, co
         "INSERT INTO academic.key_counter (key_family, table_code, last_key) VALUES (?1, ?2, ?3) "
         "ON CONFLICT (key_family, table_code) DO UPDATE SET last_key = last_key + ?3 "
         "RETURNING last_key";
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(raw);
-        fail(op);
+    if (!keyCounter) {
+        sqlite3_stmt* prepared = nullptr;
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_finalize(prepared);
+            fail(op);
+        }
+        keyCounter.reset(prepared);
     }
-    const StatementPtr s(raw);
+    sqlite3_stmt* raw = keyCounter.get();
+    // Left reset, so that a batch taking many keys prepares the statement once
+    // and the statement holds nothing open between calls.
+    const auto resetAfterwards = qScopeGuard([raw] { sqlite3_reset(raw); });
     sqlite3_bind_int64(raw, 1, family);
     sqlite3_bind_int64(raw, 2, table);
     sqlite3_bind_int64(raw, 3, count);
