@@ -3,8 +3,8 @@
 #include "data/session.h"
 #include "data/subjectkey.h"
 #include "detailreport.h"
-#include "widgets/reportdoc.h"
 #include "summaryreport.h"
+#include "widgets/reportdoc.h"
 
 #include <QStringList>
 #include <functional>

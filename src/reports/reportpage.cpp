@@ -173,7 +173,8 @@ void ReportPage::btn_batch_prtClick() {
         prompt().message(QStringLiteral("請先點選單位!!"));
         return;
     }
-    const QString folder = prompt().directory(QStringLiteral("整批列印：選擇存放資料夾"), QString());
+    const QString folder =
+        prompt().directory(QStringLiteral("整批列印：選擇存放資料夾"), QString());
     if (folder.isEmpty())
         return;
 

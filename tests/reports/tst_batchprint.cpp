@@ -4,11 +4,11 @@
 #include "login/contextpanel.h"
 #include "login/tnodedata.h"
 #include "reports/reportpage.h"
-#include "widgets/reportpainter.h"
 #include "reporttools.h"
 #include "support/fixture.h"
 #include "support/tablefiles.h"
 #include "widgets/colorbutton.h"
+#include "widgets/reportpainter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
